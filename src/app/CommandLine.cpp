@@ -1,0 +1,93 @@
+#include "app/CommandLine.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace app {
+
+namespace {
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// A scene name is a key of the content index, never a path.
+bool ValidSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+} // namespace
+
+std::string Usage() {
+    return "usage: statuefall [options]\n"
+           "  --headless          run without a window or sound\n"
+           "  --frames N          stop after N frames\n"
+           "  --scene NAME        start the scene NAME instead of the first one\n"
+           "  --seed N            seed the random generator\n"
+           "  --data-dir DIR      keep saved data, settings and logs under DIR\n"
+           "  --content-dir DIR   read the game's content from DIR\n"
+           "  --dev               enable the development keys and editor-only behaviour\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    Options& o = result.options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                result.error = arg + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--dev") o.dev = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
+        else if (arg == "--frames") {
+            if (!value(v)) return result;
+            int64_t n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                result.error = "--frames needs a whole number of 0 or more, not \"" + v + "\"";
+                return result;
+            }
+            o.frames = n;
+        } else if (arg == "--seed") {
+            if (!value(v)) return result;
+            uint64_t n = 0;
+            if (!ParseNumber(v, n)) {
+                result.error = "--seed needs a whole number, not \"" + v + "\"";
+                return result;
+            }
+            o.seed = n;
+        } else if (arg == "--scene") {
+            if (!value(v)) return result;
+            if (!ValidSceneName(v)) {
+                result.error = "--scene needs a scene name, not \"" + v + "\"";
+                return result;
+            }
+            o.scene = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return result;
+            o.dataDir = v;
+        } else if (arg == "--content-dir") {
+            if (!value(v)) return result;
+            o.contentDir = v;
+        } else {
+            result.error = "unknown option \"" + arg + "\"";
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace app

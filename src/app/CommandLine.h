@@ -1,0 +1,32 @@
+#pragma once
+// The executable's command line. Parsing never exits: it answers the options or the
+// reason they are wrong, so tests can check every case.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool dev = false;
+    bool help = false;
+    bool version = false;
+    std::optional<int64_t> frames;      ///< stop after this many frames
+    std::optional<std::string> scene;   ///< start this scene instead of the first one
+    std::optional<uint64_t> seed;       ///< seed of the random source
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; ///< empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+std::string Usage();
+
+} // namespace app

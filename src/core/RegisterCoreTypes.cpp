@@ -1,0 +1,5 @@
+#include "core/RegisterCoreTypes.h"
+
+namespace core {
+void RegisterCoreTypes(engine::TypeRegistry&) {}
+} // namespace core

@@ -1,0 +1,7 @@
+#pragma once
+// Registers the battle core's component types with the type registry.
+namespace engine { class TypeRegistry; }
+
+namespace core {
+void RegisterCoreTypes(engine::TypeRegistry& registry);
+} // namespace core

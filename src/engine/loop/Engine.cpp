@@ -1,0 +1,301 @@
+#include "engine/loop/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/loop/Log.h"
+#include "engine/loop/Time.h"
+#include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
+
+namespace engine {
+
+namespace {
+// The accumulator counts in doubles; this absorbs the rounding of summed frame deltas
+// so that six frames of 1/60 s give exactly five steps.
+constexpr double FIXED_STEP = 0.02;
+constexpr double STEP_EPSILON = 1e-9;
+// A destroy hook may destroy more; more rounds than this means a cycle of re-creation.
+constexpr int MAX_FLUSH_ROUNDS = 32;
+} // namespace
+
+Engine::Engine() {
+    assert(!current && "one engine at a time");
+    current = this;
+    Time::Reset();
+    RoutineScheduler::active = &routines;
+}
+
+Engine::~Engine() {
+    scenes.CloseAll();
+    routines.Clear();
+    invoker.CancelAll();
+    if (RoutineScheduler::active == &routines) RoutineScheduler::active = nullptr;
+    current = nullptr;
+}
+
+void Engine::AddSystem(EngineSystem* system) { systems.push_back(system); }
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems, system); }
+
+size_t Engine::ComponentCount() const {
+    return components.size();
+}
+
+void Engine::RegisterObject(GameObject* object) { objects.push_back(object); }
+
+void Engine::RegisterComponent(Component* component) { components.push_back(component); }
+
+void Engine::CreateIfActive(Component* c) {
+    if (c->created || c->destroying || !c->gameObject->ActiveInHierarchy()) return;
+    c->created = true;
+    c->OnCreate();
+}
+
+void Engine::Sync(Component* c) {
+    const bool shouldBeLive = c->created && c->IsActiveAndEnabled();
+    if (shouldBeLive && !c->live) {
+        c->live = true;
+        if (!c->started && !c->startQueued) {
+            c->startQueued = true;
+            startQueue.push_back(c);
+        }
+        c->OnEnable();
+    } else if (!shouldBeLive && c->live) {
+        c->live = false;
+        c->OnDisable();
+    }
+}
+
+void Engine::UpdateActivity(GameObject& root, bool parentActive) {
+    const bool nowActive = root.activeSelf && parentActive;
+    if (nowActive == root.activeInHierarchy) return;
+
+    if (activityScratch.size() <= activityDepth) activityScratch.emplace_back();
+    std::vector<GameObject*>& changed = activityScratch[activityDepth++];
+    changed.clear();
+    // Everything below whose own flag allows it changes with the root.
+    struct Walk {
+        static void Collect(GameObject& o, std::vector<GameObject*>& out) {
+            out.push_back(&o);
+            for (GameObject* child : o.GetTransform().Children())
+                if (child->activeSelf) Collect(*child, out);
+        }
+    };
+    Walk::Collect(root, changed);
+    for (GameObject* o : changed) o->activeInHierarchy = nowActive;
+
+    // Hooks may change activity again; each call re-checks the live state, and the
+    // list is held by pointer-stable objects (freed only at the flush).
+    if (nowActive) {
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (size_t k = 0; k < changed[i]->components.size(); ++k) CreateIfActive(changed[i]->components[k].get());
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (size_t k = 0; k < changed[i]->components.size(); ++k) Sync(changed[i]->components[k].get());
+    } else {
+        for (size_t i = 0; i < changed.size(); ++i) {
+            GameObject* o = changed[i];
+            for (size_t k = 0; k < o->components.size(); ++k) {
+                Component* c = o->components[k].get();
+                Sync(c);
+                if (!o->activeInHierarchy) routines.StopAll(*c);
+            }
+        }
+    }
+    --activityDepth;
+}
+
+void Engine::ActivateNew(const std::vector<GameObject*>& roots) {
+    std::vector<Component*> all;
+    for (GameObject* root : roots)
+        root->VisitTree(false, [&](const GameObject& o) {
+            for (auto& c : o.components) all.push_back(c.get());
+            return true;
+        });
+    for (Component* c : all) CreateIfActive(c);
+    for (Component* c : all) Sync(c);
+}
+
+void Engine::RunStartPhase() {
+    if (startQueue.empty()) return;
+    startScratch.clear();
+    std::swap(startScratch, startQueue);
+    // Only what was live when the phase began starts now; anything queued while it
+    // runs waits for the next frame's phase.
+    for (Component* c : startScratch) c->startQueued = false;
+    for (size_t i = 0; i < startScratch.size(); ++i) {
+        Component* c = startScratch[i];
+        if (!c || c->started || !c->live || c->destroying) continue;
+        c->started = true;
+        c->Start();
+    }
+    startScratch.clear();
+}
+
+template <typename F> void Engine::ForEachStarted(F&& hook) {
+    // Indexing, not iterators: hooks may create components (appended, not started).
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c && c->started && c->live && !c->destroying) hook(*c);
+    }
+}
+
+void Engine::RunFixedSteps() {
+    int steps = 0;
+    while (Time::fixedAccumulator + STEP_EPSILON >= FIXED_STEP) {
+        Time::fixedAccumulator -= FIXED_STEP;
+        Time::fixedTime += FIXED_STEP;
+        if (steps == Time::MAX_FIXED_STEPS) continue; // skipped: the simulation slows rather than spirals
+        ++steps;
+        Time::inFixedStep = true;
+        ForEachStarted([](Component& c) { c.PhysicsStep(); });
+        for (EngineSystem* s : systems) s->StepPhysics(Time::FIXED_DELTA);
+        Time::inFixedStep = false;
+    }
+    if (Time::fixedAccumulator < 0) Time::fixedAccumulator = 0;
+}
+
+void Engine::Frame(float realDelta) {
+    if (!(realDelta >= 0)) realDelta = 0; // NaN or negative
+    realDelta = std::min(realDelta, Time::MAX_REAL_DELTA);
+    ++Time::frameCount;
+    Time::unscaledDelta = realDelta;
+    Time::unscaledTime += realDelta;
+    Time::deltaTime = realDelta * Time::timeScale;
+    Time::gameTime += Time::deltaTime;
+    Time::fixedAccumulator += Time::deltaTime;
+
+    phase = Phase::QUEUE;
+    mainThread.Drain();
+
+    phase = Phase::SCENE_SWAP;
+    scenes.Update();
+
+    phase = Phase::START;
+    RunStartPhase();
+
+    phase = Phase::INPUT;
+    for (EngineSystem* s : systems) s->SampleInput();
+
+    phase = Phase::PHYSICS;
+    RunFixedSteps();
+
+    phase = Phase::FRAME;
+    ForEachStarted([](Component& c) { c.FrameStep(); });
+    for (EngineSystem* s : systems) s->AdvanceFrame(Time::deltaTime);
+
+    phase = Phase::DELAYED;
+    invoker.RunDue(Time::gameTime);
+    routines.RunDue();
+
+    phase = Phase::LATE;
+    ForEachStarted([](Component& c) { c.LateFrameStep(); });
+
+    phase = Phase::RENDER;
+    for (EngineSystem* s : systems) s->Render();
+
+    phase = Phase::END_OF_FRAME;
+    ForEachStarted([](Component& c) { c.EndOfFrame(); });
+    routines.RunEndOfFrame();
+    for (EngineSystem* s : systems) s->EndFrame();
+
+    phase = Phase::FLUSH;
+    Flush();
+    phase = Phase::IDLE;
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame(HEADLESS_DELTA);
+}
+
+void Engine::Flush() {
+    for (int round = 0; flushNeeded && round < MAX_FLUSH_ROUNDS; ++round) {
+        flushNeeded = false;
+        FlushRound();
+    }
+    if (flushNeeded) Log::Error("Destroy hooks keep destroying objects; the rest waits for the next frame");
+}
+
+namespace {
+void CollectTree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (GameObject* child : o.GetTransform().Children()) CollectTree(*child, out);
+}
+} // namespace
+
+void Engine::FlushRound() {
+    // Choose what this round frees: whole trees under each marked object whose parent
+    // is not marked, then components destroyed alone. Anything marked by the hooks
+    // below waits for the next round.
+    freeObjects.clear();
+    freeComponents.clear();
+    for (GameObject* o : objects)
+        if (o->destroying && !o->freeing && !(o->Parent() && o->Parent()->destroying)) CollectTree(*o, freeObjects);
+    for (GameObject* o : freeObjects) {
+        o->freeing = true;
+        o->destroying = true;
+        for (auto& c : o->components) c->destroying = true;
+    }
+    for (Component* c : components)
+        if (c->destroying && !c->gameObject->freeing) freeComponents.push_back(c);
+    for (Component* c : freeComponents) c->freeing = true;
+    if (freeObjects.empty() && freeComponents.empty()) return;
+
+    // Disable hooks, then destroy hooks, in tree pre-order.
+    auto disable = [](Component* c) {
+        if (c->live) {
+            c->live = false;
+            c->OnDisable();
+        }
+    };
+    for (size_t i = 0; i < freeObjects.size(); ++i)
+        for (size_t k = 0; k < freeObjects[i]->components.size(); ++k) disable(freeObjects[i]->components[k].get());
+    for (Component* c : freeComponents) disable(c);
+    for (size_t i = 0; i < freeObjects.size(); ++i)
+        for (size_t k = 0; k < freeObjects[i]->components.size(); ++k) {
+            Component* c = freeObjects[i]->components[k].get();
+            if (c->created) c->OnDestroy();
+        }
+    for (Component* c : freeComponents)
+        if (c->created) c->OnDestroy();
+
+    // Hooks may have hung new children or components on a tree being freed: they go with it.
+    std::vector<GameObject*> roots;
+    for (GameObject* o : freeObjects)
+        if (!(o->Parent() && o->Parent()->freeing)) roots.push_back(o);
+    freeObjects.clear();
+    for (GameObject* root : roots) CollectTree(*root, freeObjects);
+    for (GameObject* o : freeObjects) {
+        o->freeing = true;
+        for (auto& c : o->components) c->freeing = true;
+    }
+    for (GameObject* o : freeObjects)
+        for (auto& c : o->components) {
+            routines.StopAll(*c);
+            invoker.Cancel(*c);
+        }
+    for (Component* c : freeComponents) {
+        routines.StopAll(*c);
+        invoker.Cancel(*c);
+    }
+
+    std::erase_if(components, [](Component* c) { return c->freeing; });
+    std::erase_if(startQueue, [](Component* c) { return c->freeing; });
+    std::erase_if(objects, [](GameObject* o) { return o->freeing; });
+
+    for (GameObject* root : roots) {
+        if (GameObject* parent = root->Parent()) std::erase(parent->transform.children, root);
+        else if (root->scene) root->scene->RemoveRoot(root);
+    }
+    for (Component* c : freeComponents)
+        std::erase_if(c->gameObject->components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    for (auto it = freeObjects.rbegin(); it != freeObjects.rend(); ++it) {
+        for (EngineSystem* s : systems) s->ObjectFreed(**it);
+        delete *it;
+    }
+    freeObjects.clear();
+    freeComponents.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// The game's settings: service identifiers, keys, hosts, tokens, links and a few
+// switches. Defaults come from content/settings.json, where every setting is
+// declared with its default, a help line and whether it is secret; the user's
+// settings file (a flat JSON object of key → value) overrides them, and the
+// environment overrides both (STATUEFALL_ followed by the key in upper case with
+// every '.' and '-' turned into '_': "store.secureKey" → STATUEFALL_STORE_SECUREKEY).
+// A key the defaults do not declare is logged and ignored. A secret's value is
+// never logged: Describe answers "(secret)" for it.
+//
+// content/settings.json declares each setting as
+//   "store.fileName": {"default": "preferences.sqlite", "help": "one line"},
+//   "store.secureKey": {"default": "…", "secret": true, "help": "one line"}
+// where the default is a string, a number or a boolean and fixes the setting's type.
+// A user value or environment value of another type is logged and ignored; integers
+// and floats count as one type. Files nesting deeper than 64 levels count as malformed.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/Json.h"
+
+#include "engine/platform/Paths.h"
+
+namespace engine {
+
+class Settings {
+public:
+    Settings() = default;
+
+    /// Missing or malformed files are logged and leave the earlier layer in place.
+    static Settings Load(const std::filesystem::path& defaultsFile,
+                         const std::filesystem::path& userFile,
+                         const EnvironmentLookup& environment);
+
+    bool Has(std::string_view key) const;
+    bool IsSecret(std::string_view key) const;
+    /// Typed reads; a missing key or a value of another type answers the fallback.
+    std::string GetString(std::string_view key, std::string_view fallback = "") const;
+    int64_t GetInt(std::string_view key, int64_t fallback = 0) const;
+    double GetFloat(std::string_view key, double fallback = 0.0) const;
+    bool GetBool(std::string_view key, bool fallback = false) const;
+    /// The value as text for logs and screens; "(secret)" for a secret.
+    std::string Describe(std::string_view key) const;
+
+    /// The help line declared with the setting ("" when none or missing).
+    std::string Help(std::string_view key) const;
+    /// Every declared key, sorted.
+    std::vector<std::string> Keys() const;
+    /// The environment variable that overrides `key`: "store.secureKey" → "STATUEFALL_STORE_SECUREKEY".
+    static std::string EnvironmentName(std::string_view key);
+
+    /// Declares or replaces a setting (tests, and the defaults loader). Once secret,
+    /// a key stays secret: replacing its value never makes it loggable.
+    void Set(std::string_view key, nlohmann::ordered_json value, bool secret = false,
+             std::string_view help = "");
+
+    /// The process's settings, set by the application at start (empty before).
+    static const Settings& Current();
+    static void SetCurrent(Settings settings);
+
+private:
+    struct Entry {
+        nlohmann::ordered_json value;
+        bool secret = false;
+        std::string help;
+    };
+
+    const Entry* Find(std::string_view key) const;
+    void LoadDefaults(const std::filesystem::path& file);
+    void ApplyUserFile(const std::filesystem::path& file);
+    void ApplyEnvironment(const EnvironmentLookup& environment);
+
+    std::map<std::string, Entry, std::less<>> entries;
+};
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::string errorFragment; // empty: the line is good
+};
+
+TEST(CommandLineTest, GoodAndBadLines) {
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"--headless", "--frames", "120", "--scene", "Game", "--seed", "7", "--data-dir", "d", "--dev"}, ""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "whole number of 0 or more"},
+        {{"--frames", "12x"}, "whole number of 0 or more"},
+        {{"--seed", "seven"}, "--seed needs a whole number"},
+        {{"--scene", "../../etc/passwd"}, "--scene needs a scene name"},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--level", "Level1"}, "unknown option \"--level\""},
+        {{"--bogus"}, "unknown option"},
+        {{"headless"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const app::ParseResult result = app::ParseCommandLine(c.arguments);
+        if (c.errorFragment.empty()) {
+            EXPECT_EQ(result.error, "");
+        } else {
+            EXPECT_NE(result.error.find(c.errorFragment), std::string::npos) << result.error;
+        }
+    }
+    const app::Options o =
+        app::ParseCommandLine({"--headless", "--frames", "120", "--scene", "Game", "--seed", "7", "--data-dir", "d"}).options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.scene, "Game");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
+    EXPECT_FALSE(o.dev);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The built executable, run as a player or CI would run it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ExecutableTest : public ::testing::Test {
+protected:
+
+    // Runs the game with exactly this environment (no display unless given).
+    Outcome Run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {}) {
+        const fs::path outFile = folder / "out.txt", errFile = folder / "err.txt";
+        environment.push_back("HOME=" + (folder / "home").string());
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        const pid_t child = fork();
+        if (child == 0) {
+            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(STATUEFALL_EXECUTABLE)};
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (std::string& e : environment) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            ::execve(STATUEFALL_EXECUTABLE, argv.data(), envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadAll(outFile);
+        outcome.err = ReadAll(errFile);
+        return outcome;
+    }
+
+    testsupport::TempFolder temporary;
+    fs::path folder = temporary.root;
+};
+
+TEST_F(ExecutableTest, HelpVersionAndBadOptions) {
+    Outcome help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    Outcome version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("statuefall ", 0), 0u);
+    Outcome bad = Run({"--frames", "many"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
+    const fs::path data = folder / "data-dir";
+    Outcome run = Run({"--headless", "--frames", "120", "--seed", "3", "--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("scene Placeholder, 120 frames, 2.00 s of game time"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(data / "state" / "statuefall.log"));
+    EXPECT_TRUE(fs::exists(data / "data" / "preferences.sqlite"));
+    EXPECT_FALSE(fs::exists(folder / "home")) << "nothing outside the data dir";
+}
+
+TEST_F(ExecutableTest, UnknownSceneIsRefused) {
+    Outcome run = Run({"--headless", "--frames", "1", "--scene", "Nowhere", "--data-dir", (folder / "d").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no scene named \"Nowhere\""), std::string::npos) << run.err;
+}
+
+TEST_F(ExecutableTest, WindowedStartWithoutADisplaySaysSoAndSuggestsHeadless) {
+    // No display variable at all, and a display SDL cannot reach.
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{}, std::vector<std::string>{"SDL_VIDEODRIVER=x11"},
+          std::vector<std::string>{"DISPLAY=:99"}}) {
+        SCOPED_TRACE(testing::PrintToString(environment));
+        Outcome run = Run({"--frames", "1", "--data-dir", (folder / "d").string()}, environment);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("statuefall: no display is available"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("run it with --headless"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
