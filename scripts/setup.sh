@@ -11,7 +11,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core fontconfig ca-certificates
+    fonts-dejavu-core fontconfig libfontconfig-dev ca-certificates
 )
 
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -1,0 +1,45 @@
+#pragma once
+// An orthographic camera looking down -z at its object's x and y. `orthographicSize`
+// is half the visible height in world units; the aspect is the target's width over
+// its height. Screen points are pixels with the origin at the bottom left (as touch
+// positions are).
+#include "engine/object/Component.h"
+#include "engine/object/Math.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+class Camera : public Component {
+public:
+    float orthographicSize = 5.0f;
+    Color backgroundColor{0.435f, 0.659f, 0.863f, 1.0f}; // the day sky's top
+    /// Cameras draw in rising depth order.
+    int depth = 0;
+
+    /// The camera tagged "MainCamera" (or else the first enabled one); null when none.
+    static Camera* Main();
+
+    float Aspect() const { return static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight); }
+    int PixelWidth() const { return pixelWidth; }
+    int PixelHeight() const { return pixelHeight; }
+    /// Set by the render system from its target each frame (1280 × 720 until then).
+    void SetPixelSize(int width, int height);
+    /// Visible width in world units: 2 × orthographicSize × aspect.
+    float ViewWidth() const { return 2.0f * orthographicSize * Aspect(); }
+
+    /// World → pixels (origin bottom left); z is kept.
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    /// Pixels (origin bottom left) → world; z of the result is `point.z`.
+    Vec3 ScreenToWorldPoint(Vec3 point) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Register(TypeRegistry& registry);
+
+private:
+    int pixelWidth = 1280;
+    int pixelHeight = 720;
+};
+
+} // namespace engine

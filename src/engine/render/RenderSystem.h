@@ -1,0 +1,73 @@
+#pragma once
+// Draws the frame: every enabled camera's view of the world renderers, then the
+// overlay passes (the interface toolkit, placeholder screens of outside services),
+// on a window or, headless, on a software surface of the same size. Nothing in the
+// game depends on which. The last frame can be saved as PNG.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/loop/Engine.h"
+#include "engine/object/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class DrawContext;
+class Font;
+class Texture;
+
+struct RenderSettings {
+    int width = 1280;
+    int height = 720;
+    bool headless = true;
+    std::string title = "Statuefall";
+};
+
+/// A pass drawn after the world, in pixels (e.g. the interface), in rising order.
+class OverlayPass {
+public:
+    virtual ~OverlayPass() = default;
+    virtual int Order() const { return 0; }
+    virtual void DrawOverlay(SDL_Renderer* renderer, int width, int height) = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    /// Null (with the reason in `error`) when no window or surface can be made.
+    static std::unique_ptr<RenderSystem> Create(const RenderSettings& settings, std::string* error = nullptr);
+    ~RenderSystem() override;
+
+    void Render() override;
+
+    /// Writes the last drawn frame as PNG; false (logged) on failure.
+    bool SaveScreenshot(const std::filesystem::path& file);
+
+    int Width() const;
+    int Height() const;
+    bool Headless() const;
+    SDL_Renderer* Backend() const;
+    SDL_Window* Window() const; ///< null when headless
+
+    void AddOverlay(OverlayPass* pass);
+    void RemoveOverlay(OverlayPass* pass);
+
+    /// Images by resource path (PNG under content/), loaded once; null (logged once) when missing.
+    std::shared_ptr<Texture> LoadTexture(std::string_view resourcePath);
+    /// The game's font (regular or bold, from the system's font packages) at a pixel size.
+    std::shared_ptr<Font> LoadFont(int pixelSize, bool bold = false);
+
+    static RenderSystem* Current();
+
+private:
+    struct Impl;
+    explicit RenderSystem(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace engine
