@@ -30,6 +30,7 @@ std::string Usage() {
            "  --seed N            seed the random generator\n"
            "  --data-dir DIR      keep saved data, settings and logs under DIR\n"
            "  --content-dir DIR   read the game's content from DIR\n"
+           "  --screenshot FILE   save the last frame as a PNG image (with --frames N)\n"
            "  --dev               enable the development keys and editor-only behaviour\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
@@ -82,6 +83,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--content-dir") {
             if (!value(v)) return result;
             o.contentDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return result;
+            o.screenshot = v;
         } else {
             result.error = "unknown option \"" + arg + "\"";
             return result;

@@ -19,6 +19,7 @@ struct Options {
     std::optional<uint64_t> seed;       ///< seed of the random source
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
+    std::optional<std::filesystem::path> screenshot; ///< PNG of the last frame, written at exit
 };
 
 struct ParseResult {

@@ -8,19 +8,29 @@
 #include <cstring>
 #include <random>
 
+#include "app/DemoTriggerBurst.h"
 #include "core/RegisterCoreTypes.h"
+#include "engine/EngineTypes.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentSceneSource.h"
 #include "engine/content/ResourceIndex.h"
 #include "engine/content/Templates.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Log.h"
 #include "engine/loop/Random.h"
+#include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
+#include "engine/net/HttpClient.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Links.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/text/Localization.h"
 
 namespace app {
 
@@ -49,18 +59,9 @@ std::string StoreFileName(const engine::Settings& settings) {
     return name;
 }
 
-bool RunHeadless(engine::Engine& engine, const Options& options) {
-    const int64_t limit = options.frames.value_or(-1);
-    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
-        if (stopSignal || engine::Application::QuitRequested()) break;
-        engine.Frame(engine::Engine::HEADLESS_DELTA);
-    }
-    return true;
-}
-
-void SayNoDisplay(const char* why) {
+void SayNoDisplay(const std::string& why) {
     std::fprintf(stderr, "statuefall: no display is available (%s); run it with --headless to play without a window\n",
-                 why);
+                 why.c_str());
 }
 
 // SDL quietly falls back to an invisible "offscreen" window when there is no display;
@@ -71,63 +72,59 @@ bool InvisibleDriver(const char* driver) {
     return invisible && !(asked && std::strcmp(asked, driver) == 0);
 }
 
-// Returns false when no window could be opened.
-bool RunWindowed(engine::Engine& engine, const Options& options, const engine::Settings& settings) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+// The window, or null after saying why there is none.
+std::unique_ptr<engine::RenderSystem> OpenDisplay(const Options& options, const engine::Settings& settings) {
+    engine::RenderSettings render;
+    render.width = static_cast<int>(settings.GetInt("app.windowWidth", 1280));
+    render.height = static_cast<int>(settings.GetInt("app.windowHeight", 720));
+    render.title = settings.GetString("app.title", "Statuefall");
+    render.headless = options.headless;
+    if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         SayNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-        return false;
+        return nullptr;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        SayNoDisplay(SDL_GetError());
-        return false;
+    std::string error;
+    auto system = engine::RenderSystem::Create(render, &error);
+    if (!system) {
+        if (options.headless) std::fprintf(stderr, "statuefall: cannot draw (%s)\n", error.c_str());
+        else SayNoDisplay(error);
+        return nullptr;
     }
-    if (InvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    if (!options.headless && InvisibleDriver(SDL_GetCurrentVideoDriver())) {
         SayNoDisplay("only an invisible video driver could start");
-        SDL_Quit();
-        return false;
+        return nullptr;
     }
-    const int width = static_cast<int>(settings.GetInt("app.windowWidth", 1280));
-    const int height = static_cast<int>(settings.GetInt("app.windowHeight", 720));
-    const std::string title = settings.GetString("app.title", "Statuefall");
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        std::fprintf(stderr, "statuefall: no window could be opened (%s); run it with --headless to play without a window\n",
-                     SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return system;
+}
 
+// Runs frames until the limit, a quit request or a stop signal. Headless frames have
+// a fixed real delta and never sleep; windowed ones measure real time and pump events.
+void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     const int64_t limit = options.frames.value_or(-1);
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            if (event.type == SDL_QUIT) engine::Application::Quit();
-        if (stopSignal || engine::Application::QuitRequested()) break;
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double realDelta = static_cast<double>(now - previous) / frequency;
-        previous = now;
-        engine.Frame(static_cast<float>(realDelta));
-
-        if (renderer) {
-            // Day sky until the renderer draws the scene.
-            SDL_SetRenderDrawColor(renderer, 0x6F, 0xA8, 0xDC, 0xFF);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
+        if (!options.headless) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) engine::Application::Quit();
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    input.SetScreenSize(render.Width(), render.Height(), event.window.data1, event.window.data2);
+                input.HandleEvent(event);
+            }
         }
+        if (stopSignal || engine::Application::QuitRequested()) break;
+        if (options.headless) {
+            engine.Frame(engine::Engine::HEADLESS_DELTA);
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        engine.Frame(static_cast<float>(static_cast<double>(now - previous) / frequency));
+        previous = now;
         // Without vsync, hold the frame rate at about 60 per second.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < WINDOW_FRAME_SECONDS) SDL_Delay(static_cast<Uint32>((WINDOW_FRAME_SECONDS - spent) * 1000.0));
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return true;
 }
 
 } // namespace
@@ -160,33 +157,65 @@ int Run(const Options& options) {
     engine::ResourceIndex index = engine::ResourceIndex::Build(folders.content);
     engine::ResourceIndex::SetCurrent(&index);
 
+    engine::Localization localization;
+    localization.LoadTables(index);
+    localization.Restore(engine::Localization::SystemLanguage(environment));
+    engine::Localization::SetCurrent(&localization);
+    // Headless runs and tests never open a browser: links go to a journal.
+    engine::Links::SetJournalOnly(options.headless);
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
     int exitCode = 0;
     {
         engine::Engine engine;
+        engine::RegisterEngineTypes(engine::TypeRegistry::Current());
         core::RegisterCoreTypes(engine::TypeRegistry::Current());
+        RegisterAppTypes(engine::TypeRegistry::Current());
         engine::Templates templates(index);
         engine::Templates::SetCurrent(&templates);
         engine::ContentSceneSource scenes(templates);
         engine.Scenes().SetSource(&scenes);
 
         const std::string firstScene = options.scene.value_or(settings.GetString("app.firstScene", "Placeholder"));
-        if (!index.Contains("scenes/" + firstScene)) {
+        std::unique_ptr<engine::RenderSystem> render;
+        if (!index.Contains(engine::ContentSceneSource::ResourcePath(firstScene))) {
             std::fprintf(stderr, "statuefall: there is no scene named \"%s\"\n", firstScene.c_str());
             exitCode = 1;
+        } else if (!(render = OpenDisplay(options, settings))) {
+            exitCode = 1;
         } else {
+            // Systems take part in the frame in the order of its phases.
+            engine::InputSystem input;
+            input.SetScreenSize(render->Width(), render->Height());
+            engine::PhysicsWorld physics;
+            engine::AnimationSystem animation;
+            engine::AudioSettings audioSettings;
+            audioSettings.silent = options.headless;
+            engine::AudioSystem audio(audioSettings); // after video: it may fail and run silent
+            engine.AddSystem(&input);
+            engine.AddSystem(&physics);
+            engine.AddSystem(&animation);
+            engine.AddSystem(render.get());
+            engine.AddSystem(&audio);
+
             engine.Scenes().LoadScene(firstScene);
-            const bool ran = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options, settings);
-            if (!ran) exitCode = 1;
-            if (ran && options.headless)
+            RunLoop(engine, options, *render, input);
+            if (options.screenshot && !render->SaveScreenshot(*options.screenshot)) exitCode = 1;
+            if (options.headless)
                 std::printf("statuefall: scene %s, %llu frames, %.2f s of game time\n",
                             engine.Scenes().ActiveScene().Name().c_str(),
                             static_cast<unsigned long long>(engine::Time::FrameCount()), engine::Time::time());
+            // Replies still on their way are posted to this engine's queue.
+            engine::HttpClient::WaitForAll();
+            // The scene closes while every system still runs; each system leaves the
+            // engine as it goes out of scope.
+            engine.Scenes().CloseAll();
         }
         engine::Templates::SetCurrent(nullptr);
     }
+    engine::Localization::SetCurrent(nullptr);
     store->Flush();
     engine::PreferenceStore::SetCurrent(nullptr);
     engine::ResourceIndex::SetCurrent(nullptr);

@@ -14,6 +14,7 @@ TEST(CommandLineTest, GoodAndBadLines) {
         {{}, ""},
         {{"--headless", "--frames", "120", "--scene", "Game", "--seed", "7", "--data-dir", "d", "--dev"}, ""},
         {{"--frames"}, "--frames needs a value"},
+        {{"--screenshot"}, "--screenshot needs a value"},
         {{"--frames", "-1"}, "whole number of 0 or more"},
         {{"--frames", "12x"}, "whole number of 0 or more"},
         {{"--seed", "seven"}, "--seed needs a whole number"},

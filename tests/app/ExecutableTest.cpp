@@ -1,11 +1,14 @@
 // The built executable, run as a player or CI would run it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,6 +108,44 @@ TEST_F(ExecutableTest, WindowedStartWithoutADisplaySaysSoAndSuggestsHeadless) {
         EXPECT_NE(run.err.find("statuefall: no display is available"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("run it with --headless"), std::string::npos) << run.err;
     }
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Whether some pixel within `radius` of (x, y) (top-left origin) is within `tolerance` of `want`.
+bool ColourNear(SDL_Surface* image, int x, int y, int radius, Rgb want, int tolerance = 40) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image->w || py >= image->h) continue;
+            Uint8 r, g, b;
+            const auto* row = static_cast<const Uint8*>(image->pixels) + py * image->pitch;
+            SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + px * 4), image->format, &r, &g, &b);
+            if (std::abs(r - want.r) + std::abs(g - want.g) + std::abs(b - want.b) <= tolerance) return true;
+        }
+    return false;
+}
+
+TEST_F(ExecutableTest, MediaDemoScreenshotShowsItsFiguresBallAndSky) {
+    const fs::path shot = folder / "demo.png";
+    Outcome run = Run({"--headless", "--frames", "75", "--scene", "MediaDemo", "--seed", "1", "--data-dir",
+                       (folder / "d").string(), "--screenshot", shot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(image->w, 1280);
+    ASSERT_EQ(image->h, 720);
+    EXPECT_TRUE(ColourNear(image, 640, 5, 2, {0x6F, 0xA8, 0xDC})) << "day sky at the top";
+    EXPECT_TRUE(ColourNear(image, 266, 443, 14, {0x1E, 0x22, 0x28})) << "the walker's ink head";
+    EXPECT_TRUE(ColourNear(image, 507, 463, 14, {0x6E, 0x16, 0x16})) << "the red attacker's head";
+    EXPECT_TRUE(ColourNear(image, 1000, 570, 10, {0xE8, 0xB9, 0x23})) << "the ball, landed on its pad";
+    EXPECT_TRUE(ColourNear(image, 640, 80, 30, {0x2B, 0x21, 0x18})) << "the title's dark letters";
+    EXPECT_TRUE(ColourNear(image, 100, 700, 3, {0xB8, 0x9C, 0x6C}, 24)) << "battlefield earth";
+    SDL_FreeSurface(image);
 }
 
 } // namespace

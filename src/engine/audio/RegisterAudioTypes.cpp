@@ -1,7 +1,9 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioSource.h"
+
 namespace engine {
 
-void RegisterAudioTypes(TypeRegistry&) {}
+void RegisterAudioTypes(TypeRegistry& registry) { AudioSource::Register(registry); }
 
 } // namespace engine

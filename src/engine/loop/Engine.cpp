@@ -20,6 +20,10 @@ constexpr double STEP_EPSILON = 1e-9;
 constexpr int MAX_FLUSH_ROUNDS = 32;
 } // namespace
 
+EngineSystem::~EngineSystem() {
+    if (Engine* engine = Engine::Current()) engine->RemoveSystem(this);
+}
+
 Engine::Engine() {
     assert(!current && "one engine at a time");
     current = this;

@@ -38,7 +38,8 @@ class GameObject;
 /// drawing). Systems run in the order they were added.
 class EngineSystem {
 public:
-    virtual ~EngineSystem() = default;
+    /// Leaves the running engine, if it is still in it.
+    virtual ~EngineSystem();
     virtual void SampleInput() {}
     /// After the PhysicsStep hooks of one fixed step of `h` seconds.
     virtual void StepPhysics(float /*h*/) {}

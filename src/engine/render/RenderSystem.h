@@ -3,6 +3,13 @@
 // overlay passes (the interface toolkit, placeholder screens of outside services),
 // on a window or, headless, on a software surface of the same size. Nothing in the
 // game depends on which. The last frame can be saved as PNG.
+//
+// The world is drawn by one of two backends, chosen when the system is made: on an
+// accelerated renderer, SDL_RenderGeometry (GeometryDrawContext); on SDL's software
+// renderer (headless, or a window without a GPU), our own rasterizer into a streaming
+// texture (RasterDrawContext), since SDL's software triangles are about ten times
+// slower and hard-edged. Both antialias and look alike.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,13 +27,21 @@ namespace engine {
 
 class DrawContext;
 class Font;
+class PixelDrawContext;
 class Texture;
 
 struct RenderSettings {
+    enum class Backend { AUTO, GEOMETRY, RASTER };
+
     int width = 1280;
     int height = 720;
     bool headless = true;
     std::string title = "Statuefall";
+    bool vsync = true;
+    /// AUTO: the rasterizer on a software renderer, SDL_RenderGeometry otherwise.
+    Backend backend = Backend::AUTO;
+    /// Threads of the rasterizer, the calling one included; 0: one per core (at most 8).
+    int rasterThreads = 0;
 };
 
 /// A pass drawn after the world, in pixels (e.g. the interface), in rising order.
@@ -45,17 +60,26 @@ public:
 
     void Render() override;
 
-    /// Writes the last drawn frame as PNG; false (logged) on failure.
+    /// Writes the last drawn frame as PNG (on a window, the frame is drawn again
+    /// first: a presented back buffer cannot be read); false (logged) on failure.
     bool SaveScreenshot(const std::filesystem::path& file);
+    /// The last frame's pixels, top row first, 0xAARRGGBB (tests). Empty on failure.
+    std::vector<uint32_t> ReadPixels();
 
     int Width() const;
     int Height() const;
     bool Headless() const;
     SDL_Renderer* Backend() const;
     SDL_Window* Window() const; ///< null when headless
+    /// True when the world goes through the software rasterizer.
+    bool Rasterized() const;
 
     void AddOverlay(OverlayPass* pass);
     void RemoveOverlay(OverlayPass* pass);
+    /// A draw context over the frame in pixels (origin bottom left) for overlay passes
+    /// (SDL_RenderGeometry, antialiased fringes); what it batches is flushed after
+    /// each pass.
+    PixelDrawContext& OverlayContext();
 
     /// Images by resource path (PNG under content/), loaded once; null (logged once) when missing.
     std::shared_ptr<Texture> LoadTexture(std::string_view resourcePath);
@@ -67,6 +91,7 @@ public:
 private:
     struct Impl;
     explicit RenderSystem(std::unique_ptr<Impl> impl);
+    void DrawFrame();
     std::unique_ptr<Impl> impl;
 };
 

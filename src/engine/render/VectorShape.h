@@ -3,13 +3,15 @@
 // with round caps and a width per end, a polyline, a circle, or a polygon, filled or
 // outlined, in the local units of whatever draws it. Shapes read and write as
 // records: {"kind": "LINE", "points": [[0,0],[0,1]], "width": 0.06, "widthEnd": 0.06,
-// "color": "#1E2228", "filled": true}.
+// "color": "#1E2228", "filled": true}. A filled polygon may have a vertical gradient:
+// "gradient": true, "color" at its top and "colorEnd" at its bottom (skies).
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/object/FieldTable.h"
 #include "engine/object/Math.h"
+#include "engine/render/Bounds.h"
 
 namespace engine {
 
@@ -28,8 +30,17 @@ struct VectorShape {
     /// Whether the side's accent or ink replaces the colour ("" keeps it): lets one
     /// shape serve both sides ("ink", "accent").
     std::string paint;
+    /// POLYGON, filled: a vertical gradient from `color` (top) to `colorEnd` (bottom).
+    bool gradient = false;
+    Color colorEnd = Color::Black();
 
     static void Describe(FieldTable<VectorShape>& table);
+};
+
+/// The colours that replace a shape's own where its `paint` says so.
+struct ShapePalette {
+    Color ink{0.118f, 0.133f, 0.157f, 1};    // #1E2228, the user's side
+    Color accent{0.239f, 0.435f, 0.659f, 1}; // #3D6FA8
 };
 
 /// A 2D affine map from a shape's local units to world units.
@@ -44,8 +55,16 @@ struct Affine2 {
     }
 };
 
-/// Draws `shapes` through `transform`, each colour multiplied by `tint`.
-void DrawShapes(DrawContext& context, const std::vector<VectorShape>& shapes, const Affine2& transform, Color tint);
+/// Draws `shapes` through `transform`, each colour multiplied by `tint`. Widths and
+/// radii grow by transform.Scale(), so a circle under a non-uniform scale stays round.
+/// With a palette, shapes painted "ink" or "accent" take its colours.
+void DrawShapes(DrawContext& context, const std::vector<VectorShape>& shapes, const Affine2& transform, Color tint,
+                const ShapePalette* palette = nullptr);
+/// The world box of what DrawShapes draws (widths and radii included); false (and
+/// `out` untouched) when there is nothing to draw.
+bool ShapesBounds(const std::vector<VectorShape>& shapes, const Affine2& transform, Bounds& out);
+/// The channels multiplied (alpha too).
+inline Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 } // namespace engine
 

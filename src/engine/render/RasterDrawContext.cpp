@@ -1,0 +1,233 @@
+#include "engine/render/RasterDrawContext.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/render/Rasterizer.h"
+#include "engine/render/ShapePath.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+constexpr int MAX_THREADS = 8;
+// Bands per thread: small bands even out the work (shapes crowd the lower half).
+constexpr int BANDS_PER_THREAD = 4;
+constexpr int MIN_BAND_ROWS = 8;
+} // namespace
+
+struct RasterDrawContext::Command {
+    enum class Kind : uint8_t { CLEAR, SOLID, GRADIENT, TEXTURE };
+    Kind kind = Kind::SOLID;
+    uint32_t firstContour = 0, lastContour = 0; // [first, last) into contourEnds
+    float top = 0, bottom = 0;                  // the pixel rows it reaches
+    Color color, toColor;
+    Vec2 from, to;
+    std::shared_ptr<const Texture> texture;
+    Rect source{};
+    Vec2 topLeft, topRight, bottomLeft;
+};
+
+struct RasterDrawContext::Workers {
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Rasterizer>> rasterizers; // [0] is the calling thread's
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    uint64_t generation = 0;
+    int running = 0;
+    bool quit = false;
+    std::atomic<int> nextBand{0};
+    int bandCount = 0;
+};
+
+RasterDrawContext::RasterDrawContext(int threads) : workers(std::make_unique<Workers>()) {
+    if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, MAX_THREADS);
+    for (int i = 0; i < threads; ++i) workers->rasterizers.push_back(std::make_unique<Rasterizer>());
+    for (int i = 1; i < threads; ++i) {
+        Rasterizer* own = workers->rasterizers[static_cast<size_t>(i)].get();
+        workers->threads.emplace_back([this, own] {
+            Workers& w = *workers;
+            uint64_t seen = 0;
+            std::unique_lock lock(w.mutex);
+            for (;;) {
+                w.wake.wait(lock, [&] { return w.quit || w.generation != seen; });
+                if (w.quit) return;
+                seen = w.generation;
+                lock.unlock();
+                DrawBands(*own);
+                lock.lock();
+                if (--w.running == 0) w.done.notify_one();
+            }
+        });
+    }
+}
+
+RasterDrawContext::~RasterDrawContext() {
+    {
+        std::lock_guard lock(workers->mutex);
+        workers->quit = true;
+    }
+    workers->wake.notify_all();
+    for (std::thread& thread : workers->threads) thread.join();
+}
+
+int RasterDrawContext::Threads() const { return static_cast<int>(workers->rasterizers.size()); }
+
+void RasterDrawContext::SetTarget(uint32_t* target, int targetPitch, int targetWidth, int targetHeight) {
+    Flush();
+    pixels = target;
+    pitch = targetPitch;
+    width = targetWidth;
+    height = targetHeight;
+    bandRows = std::max(MIN_BAND_ROWS, (height + Threads() * BANDS_PER_THREAD - 1) / (Threads() * BANDS_PER_THREAD));
+}
+
+RasterDrawContext::Command& RasterDrawContext::Begin() {
+    Command& command = commands.emplace_back();
+    command.firstContour = command.lastContour = static_cast<uint32_t>(contourEnds.size());
+    return command;
+}
+
+void RasterDrawContext::EndContour() {
+    Command& command = commands.back();
+    const uint32_t first = contourEnds.empty() ? 0 : contourEnds.back();
+    if (command.lastContour == command.firstContour) {
+        command.top = 1e30f;
+        command.bottom = -1e30f;
+    }
+    for (size_t i = first; i < points.size(); ++i) {
+        command.top = std::min(command.top, points[i].y);
+        command.bottom = std::max(command.bottom, points[i].y);
+    }
+    contourEnds.push_back(static_cast<uint32_t>(points.size()));
+    command.lastContour = static_cast<uint32_t>(contourEnds.size());
+}
+
+void RasterDrawContext::Clear(Color color) {
+    Command& command = Begin();
+    command.kind = Command::Kind::CLEAR;
+    command.color = color;
+    command.top = 0;
+    command.bottom = static_cast<float>(height);
+}
+
+void RasterDrawContext::PixelPolygon(std::span<const Vec2> outline, const Paint& paint) {
+    Command& command = Begin();
+    command.kind = paint.gradient ? Command::Kind::GRADIENT : Command::Kind::SOLID;
+    command.color = paint.color;
+    command.toColor = paint.toColor;
+    command.from = paint.from;
+    command.to = paint.to;
+    points.insert(points.end(), outline.begin(), outline.end());
+    EndContour();
+}
+
+void RasterDrawContext::PixelCapsules(std::span<const Capsule> capsules, Color color) {
+    Begin().color = color;
+    for (const Capsule& c : capsules) {
+        ShapePath::Capsule(points, c.a, c.b, c.ra, c.rb);
+        EndContour();
+    }
+}
+
+void RasterDrawContext::PixelCircle(Vec2 center, float radius, Color color) {
+    Begin().color = color;
+    ShapePath::Circle(points, center, radius);
+    EndContour();
+}
+
+void RasterDrawContext::PixelRing(Vec2 center, float inner, float outer, Color color) {
+    Begin().color = color;
+    ShapePath::Circle(points, center, outer);
+    EndContour();
+    ShapePath::Circle(points, center, inner, true);
+    EndContour();
+}
+
+void RasterDrawContext::PixelTexture(const Texture& texture, Rect source, Vec2 topLeft, Vec2 topRight, Vec2 bottomLeft,
+                                     Color color) {
+    texture.Premultiplied(); // made here: the workers only read it
+    Command& command = Begin();
+    command.kind = Command::Kind::TEXTURE;
+    command.color = color;
+    // Keeps a text's texture alive even if its font's cache lets go of it before Flush.
+    command.texture = texture.shared_from_this();
+    command.source = source;
+    command.topLeft = topLeft;
+    command.topRight = topRight;
+    command.bottomLeft = bottomLeft;
+    const Vec2 bottomRight = topRight + (bottomLeft - topLeft);
+    points.insert(points.end(), {topLeft, topRight, bottomRight, bottomLeft});
+    EndContour();
+}
+
+void RasterDrawContext::DrawBand(int top, int rows, Rasterizer& rasterizer) const {
+    uint32_t* bandPixels = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + top * pitch);
+    rasterizer.SetTarget(bandPixels, pitch, width, rows, top);
+    const float bandTop = static_cast<float>(top), bandBottom = static_cast<float>(top + rows);
+    for (const Command& command : commands) {
+        if (command.bottom < bandTop || command.top > bandBottom) continue;
+        if (command.kind == Command::Kind::CLEAR) {
+            rasterizer.Clear(command.color);
+            continue;
+        }
+        rasterizer.BeginPath();
+        for (uint32_t c = command.firstContour; c < command.lastContour; ++c) {
+            const uint32_t begin = c == 0 ? 0 : contourEnds[c - 1];
+            rasterizer.AddContour(std::span<const Vec2>(points.data() + begin, contourEnds[c] - begin));
+        }
+        switch (command.kind) {
+        case Command::Kind::SOLID: rasterizer.FillSolid(command.color); break;
+        case Command::Kind::GRADIENT:
+            rasterizer.FillGradient(command.from, command.color, command.to, command.toColor);
+            break;
+        case Command::Kind::TEXTURE:
+            rasterizer.FillTexture(*command.texture, command.source, command.topLeft, command.topRight,
+                                   command.bottomLeft, command.color);
+            break;
+        case Command::Kind::CLEAR: break;
+        }
+    }
+}
+
+void RasterDrawContext::DrawBands(Rasterizer& rasterizer) {
+    Workers& w = *workers;
+    for (;;) {
+        const int band = w.nextBand.fetch_add(1);
+        if (band >= w.bandCount) return;
+        const int top = band * bandRows;
+        DrawBand(top, std::min(bandRows, height - top), rasterizer);
+    }
+}
+
+void RasterDrawContext::Flush() {
+    if (commands.empty()) return;
+    if (pixels && width > 0 && height > 0) {
+        Workers& w = *workers;
+        w.bandCount = (height + bandRows - 1) / bandRows;
+        w.nextBand = 0;
+        if (!w.threads.empty()) {
+            {
+                std::lock_guard lock(w.mutex);
+                ++w.generation;
+                w.running = static_cast<int>(w.threads.size());
+            }
+            w.wake.notify_all();
+        }
+        DrawBands(*w.rasterizers[0]);
+        if (!w.threads.empty()) {
+            std::unique_lock lock(w.mutex);
+            w.done.wait(lock, [&] { return w.running == 0; });
+        }
+    }
+    commands.clear();
+    points.clear();
+    contourEnds.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "engine/loop/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/GeometryDrawContext.h"
+#include "engine/render/RasterDrawContext.h"
+#include "engine/render/Texture.h"
+#include "engine/render/WorldPass.h"
+
+namespace engine {
+
+namespace {
+RenderSystem* current = nullptr;
+} // namespace
+
+struct RenderSystem::Impl {
+    RenderSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr; // the headless target
+    SDL_Renderer* renderer = nullptr;
+    bool videoStarted = false;
+    SDL_Texture* worldTexture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    int width = 0, height = 0;
+    bool frameDrawn = false;
+    std::unique_ptr<RasterDrawContext> raster;
+    GeometryDrawContext geometryContext;
+    GeometryDrawContext overlayContext;
+    std::vector<OverlayPass*> overlays;
+
+    ~Impl() {
+        if (renderer) Texture::ForgetRenderer(renderer);
+        if (worldTexture) SDL_DestroyTexture(worldTexture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void UpdateSize() {
+        int w = width, h = height;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+
+    // The streaming texture the rasterizer draws into, sized to the target.
+    bool LockWorld() {
+        if (!worldTexture || textureWidth != width || textureHeight != height) {
+            if (worldTexture) SDL_DestroyTexture(worldTexture);
+            worldTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            if (!worldTexture) {
+                Log::Error("the world's drawing texture could not be made: ", SDL_GetError());
+                return false;
+            }
+            SDL_SetTextureBlendMode(worldTexture, SDL_BLENDMODE_NONE);
+            textureWidth = width;
+            textureHeight = height;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(worldTexture, nullptr, &pixels, &pitch) != 0) {
+            Log::Error("the world's drawing texture could not be locked: ", SDL_GetError());
+            return false;
+        }
+        raster->SetTarget(static_cast<uint32_t*>(pixels), pitch, width, height);
+        return true;
+    }
+};
+
+std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderSettings& settings, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        Log::Error("drawing could not start: ", why);
+        return std::unique_ptr<RenderSystem>();
+    };
+    if (settings.width <= 0 || settings.height <= 0) return fail("the size must be positive");
+    auto impl = std::make_unique<Impl>();
+    impl->settings = settings;
+    impl->width = settings.width;
+    impl->height = settings.height;
+    if (settings.headless) {
+        impl->surface = SDL_CreateRGBSurfaceWithFormat(0, settings.width, settings.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!impl->surface) return fail(std::string("no surface: ") + SDL_GetError());
+        impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+        if (!impl->renderer) return fail(std::string("no software renderer: ") + SDL_GetError());
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
+        impl->videoStarted = true;
+        impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!impl->window) return fail(std::string("no window: ") + SDL_GetError());
+        const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        if (!impl->renderer) return fail(std::string("no renderer: ") + SDL_GetError());
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer, &info);
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
+    const bool rasterize = settings.backend == RenderSettings::Backend::RASTER ||
+                           (settings.backend == RenderSettings::Backend::AUTO && software);
+    if (rasterize) impl->raster = std::make_unique<RasterDrawContext>(settings.rasterThreads);
+    impl->geometryContext.SetRenderer(impl->renderer);
+    impl->overlayContext.SetRenderer(impl->renderer);
+    impl->UpdateSize();
+    Log::Info("drawing on ", settings.headless ? "a headless surface" : "a window", " with the ",
+              info.name ? info.name : "unknown", " renderer, world by ", impl->raster ? "the rasterizer" : "geometry",
+              ", ", impl->width, "x", impl->height);
+    return std::unique_ptr<RenderSystem>(new RenderSystem(std::move(impl)));
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<Impl> value) : impl(std::move(value)) {
+    assert(!current && "one render system at a time");
+    current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (current == this) current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return current; }
+
+void RenderSystem::Render() {
+    DrawFrame();
+    SDL_RenderPresent(impl->renderer);
+}
+
+void RenderSystem::DrawFrame() {
+    Impl& d = *impl;
+    d.UpdateSize();
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+
+    const bool raster = d.raster && d.LockWorld();
+    const std::vector<Camera*> cameras = Camera::AllEnabled();
+    // The first camera's background covers everything; without one the frame is black.
+    if (raster && (cameras.empty() || cameras.front()->backgroundColor.a <= 0))
+        d.raster->Clear(Color::Black());
+    PixelDrawContext& context = raster ? static_cast<PixelDrawContext&>(*d.raster) : d.geometryContext;
+    for (Camera* camera : cameras) {
+        camera->SetPixelSize(d.width, d.height);
+        const Color background = camera->backgroundColor;
+        if (background.a > 0) {
+            if (raster) {
+                d.raster->Clear(background);
+            } else {
+                auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+                SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(d.renderer, byte(background.r), byte(background.g), byte(background.b), 255);
+                SDL_RenderFillRect(d.renderer, nullptr);
+            }
+        }
+        context.SetView(ViewTransform::ForCamera(*camera));
+        WorldPass::Draw(context, *camera);
+        context.Flush();
+    }
+    if (raster) {
+        d.raster->Flush();
+        SDL_UnlockTexture(d.worldTexture);
+        SDL_RenderCopy(d.renderer, d.worldTexture, nullptr, nullptr);
+    }
+
+    std::stable_sort(d.overlays.begin(), d.overlays.end(),
+                     [](const OverlayPass* a, const OverlayPass* b) { return a->Order() < b->Order(); });
+    d.overlayContext.SetView(ViewTransform::Pixels(d.width, d.height));
+    // A pass may remove itself while drawing.
+    const std::vector<OverlayPass*> passes = d.overlays;
+    for (OverlayPass* pass : passes) {
+        if (std::find(d.overlays.begin(), d.overlays.end(), pass) == d.overlays.end()) continue;
+        pass->DrawOverlay(d.renderer, d.width, d.height);
+        d.overlayContext.Flush();
+    }
+    d.frameDrawn = true;
+}
+
+std::vector<uint32_t> RenderSystem::ReadPixels() {
+    Impl& d = *impl;
+    if (!d.frameDrawn || d.window) DrawFrame();
+    std::vector<uint32_t> pixels(static_cast<size_t>(d.width) * static_cast<size_t>(d.height));
+    if (SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), d.width * 4) != 0) {
+        Log::Error("the frame could not be read: ", SDL_GetError());
+        pixels.clear();
+    }
+    return pixels;
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
+    std::vector<uint32_t> pixels = ReadPixels();
+    if (pixels.empty()) return false;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), impl->width, impl->height, 32,
+                                                           impl->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* rgb = shot ? SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    const bool saved = rgb && IMG_SavePNG(rgb, file.string().c_str()) == 0;
+    if (!saved) Log::Error("the screenshot ", file.string(), " could not be written: ", SDL_GetError());
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(shot);
+    return saved;
+}
+
+int RenderSystem::Width() const { return impl->width; }
+int RenderSystem::Height() const { return impl->height; }
+bool RenderSystem::Headless() const { return impl->window == nullptr; }
+SDL_Renderer* RenderSystem::Backend() const { return impl->renderer; }
+SDL_Window* RenderSystem::Window() const { return impl->window; }
+bool RenderSystem::Rasterized() const { return impl->raster != nullptr; }
+
+void RenderSystem::AddOverlay(OverlayPass* pass) {
+    if (pass && std::find(impl->overlays.begin(), impl->overlays.end(), pass) == impl->overlays.end())
+        impl->overlays.push_back(pass);
+}
+
+void RenderSystem::RemoveOverlay(OverlayPass* pass) { std::erase(impl->overlays, pass); }
+
+PixelDrawContext& RenderSystem::OverlayContext() { return impl->overlayContext; }
+
+std::shared_ptr<Texture> RenderSystem::LoadTexture(std::string_view resourcePath) { return Texture::Load(resourcePath); }
+
+std::shared_ptr<Font> RenderSystem::LoadFont(int pixelSize, bool bold) { return Font::Get(pixelSize, bold); }
+
+} // namespace engine

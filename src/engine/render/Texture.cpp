@@ -1,0 +1,129 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <map>
+#include <set>
+
+#include "engine/content/ResourceIndex.h"
+#include "engine/loop/Log.h"
+
+namespace engine {
+
+namespace {
+
+// The process-wide tables are never destroyed: textures held by other tables may be
+// freed during exit, after a destroyed table would be gone.
+std::set<Texture*>& Live() {
+    static auto* textures = new std::set<Texture*>();
+    return *textures;
+}
+
+// Failures are cached as null, so a missing image is reported once.
+std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Cache() {
+    static auto* cache = new std::map<std::string, std::shared_ptr<Texture>, std::less<>>();
+    return *cache;
+}
+
+void InitImages() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning("PNG support unavailable: ", IMG_GetError());
+}
+
+} // namespace
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* source, std::string name) {
+    if (!source) return nullptr;
+    SDL_Surface* converted = source;
+    if (source->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(source);
+        if (!converted) {
+            Log::Warning("image \"", name, "\" could not be converted: ", SDL_GetError());
+            return nullptr;
+        }
+    }
+    std::shared_ptr<Texture> texture(new Texture());
+    texture->name = std::move(name);
+    texture->surface = converted;
+    texture->width = converted->w;
+    texture->height = converted->h;
+    Live().insert(texture.get());
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view resourcePath) {
+    auto& cache = Cache();
+    if (auto found = cache.find(resourcePath); found != cache.end()) return found->second;
+    std::shared_ptr<Texture> texture;
+    ResourceIndex* index = ResourceIndex::Current();
+    const auto file = index ? index->FilePath(resourcePath, {"png"}) : std::nullopt;
+    if (!file) {
+        Log::Warning("image \"", resourcePath, "\" not found");
+    } else {
+        InitImages();
+        SDL_Surface* loaded = IMG_Load(file->string().c_str());
+        if (!loaded) Log::Warning("image \"", resourcePath, "\" could not be read: ", IMG_GetError());
+        else texture = FromSurface(loaded, std::string(resourcePath));
+    }
+    cache.emplace(std::string(resourcePath), texture);
+    return texture;
+}
+
+void Texture::ClearCache() { Cache().clear(); }
+
+void Texture::ForgetRenderer(SDL_Renderer* renderer) {
+    for (Texture* texture : Live())
+        if (texture->deviceOwner == renderer) texture->DropDevice();
+}
+
+Texture::~Texture() {
+    Live().erase(this);
+    DropDevice();
+    SDL_FreeSurface(surface);
+}
+
+void Texture::DropDevice() const {
+    if (device) SDL_DestroyTexture(device);
+    device = nullptr;
+    deviceOwner = nullptr;
+}
+
+uint32_t Texture::Pixel(int x, int y) const {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+const std::vector<uint32_t>& Texture::Premultiplied() const {
+    if (premultiplied.empty() && width > 0 && height > 0) {
+        premultiplied.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = Pixel(x, y);
+                const uint32_t a = p >> 24;
+                const uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+                premultiplied[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    (a << 24) | (r << 16) | (g << 8) | b;
+            }
+    }
+    return premultiplied;
+}
+
+SDL_Texture* Texture::DeviceTexture(SDL_Renderer* renderer) const {
+    if (deviceOwner == renderer) return device; // null after a failure, reported once
+    DropDevice();
+    deviceOwner = renderer;
+    device = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!device) {
+        Log::Warning("image \"", name, "\" could not be put on the renderer: ", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+    return device;
+}
+
+} // namespace engine

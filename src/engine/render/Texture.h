@@ -1,0 +1,61 @@
+#pragma once
+// An image to draw: its pixels on the CPU (ARGB8888, straight alpha) for the
+// software rasterizer, a premultiplied copy made on first use, and a device texture
+// on the SDL renderer made on first use. Images by resource path (PNG under
+// content/) are loaded once and shared; a missing one is null and logged once.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture : public std::enable_shared_from_this<Texture> {
+public:
+    /// Takes ownership of `surface` (any format; converted to ARGB8888). Null for a
+    /// null surface or a failed conversion (logged).
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+    /// The PNG with this resource path in ResourceIndex::Current(); loaded once,
+    /// null when there is none or it cannot be read (logged once per path).
+    static std::shared_ptr<Texture> Load(std::string_view resourcePath);
+    /// Forgets every loaded image (the content index changed; tests).
+    static void ClearCache();
+    /// Drops the device textures made on `renderer` (before it is destroyed).
+    static void ForgetRenderer(SDL_Renderer* renderer);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const std::string& Name() const { return name; }
+    /// ARGB8888, straight alpha.
+    SDL_Surface* Surface() const { return surface; }
+    /// The texel at (x, y), origin top-left, ARGB straight alpha.
+    uint32_t Pixel(int x, int y) const;
+    /// Width × height texels, premultiplied ARGB, rows top to bottom without padding.
+    const std::vector<uint32_t>& Premultiplied() const;
+    /// The texture on `renderer`, made on first use (null if SDL refuses, logged).
+    SDL_Texture* DeviceTexture(SDL_Renderer* renderer) const;
+
+private:
+    Texture() = default;
+    void DropDevice() const;
+
+    std::string name;
+    SDL_Surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    mutable std::vector<uint32_t> premultiplied;
+    // Made on first draw, behind const like the premultiplied copy.
+    mutable SDL_Renderer* deviceOwner = nullptr;
+    mutable SDL_Texture* device = nullptr;
+};
+
+} // namespace engine
