@@ -31,6 +31,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiOverlay.h"
 
 namespace app {
 
@@ -189,12 +191,16 @@ int Run(const Options& options) {
             // Systems take part in the frame in the order of its phases.
             engine::InputSystem input;
             input.SetScreenSize(render->Width(), render->Height());
+            engine::EventSystem pointers; // routes each pointer to the interface before the game sees it
+            engine::UiOverlay interface;
+            render->AddOverlay(&interface);
             engine::PhysicsWorld physics;
             engine::AnimationSystem animation;
             engine::AudioSettings audioSettings;
             audioSettings.silent = options.headless;
             engine::AudioSystem audio(audioSettings); // after video: it may fail and run silent
             engine.AddSystem(&input);
+            engine.AddSystem(&pointers);
             engine.AddSystem(&physics);
             engine.AddSystem(&animation);
             engine.AddSystem(render.get());
@@ -212,6 +218,7 @@ int Run(const Options& options) {
             // The scene closes while every system still runs; each system leaves the
             // engine as it goes out of scope.
             engine.Scenes().CloseAll();
+            render->RemoveOverlay(&interface);
         }
         engine::Templates::SetCurrent(nullptr);
     }

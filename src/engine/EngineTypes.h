@@ -10,6 +10,7 @@ void RegisterPhysicsTypes(TypeRegistry& registry);
 void RegisterAnimTypes(TypeRegistry& registry);
 void RegisterAnimatorTypes(TypeRegistry& registry);
 void RegisterAudioTypes(TypeRegistry& registry);
+void RegisterUiTypes(TypeRegistry& registry);
 
 inline void RegisterEngineTypes(TypeRegistry& registry) {
     RegisterRenderTypes(registry);
@@ -17,6 +18,7 @@ inline void RegisterEngineTypes(TypeRegistry& registry) {
     RegisterAnimTypes(registry);
     RegisterAnimatorTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterUiTypes(registry);
 }
 
 } // namespace engine

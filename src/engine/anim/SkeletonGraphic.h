@@ -37,6 +37,12 @@ public:
     Rect ScreenRect() const;
     /// Draws into `context`, whose units are pixels with the origin at the bottom left.
     void DrawInto(DrawContext& context) const;
+    /// Draws standing at the bottom centre of `rect`, mapped by `toScreen` (an interface
+    /// element's placement), tinted by `tint`.
+    void DrawInRect(DrawContext& context, const Rect& rect, const Affine2& toScreen, Color tint) const;
+    /// Under an interface element (an object with a RectTransform inside a canvas) the
+    /// canvas draws it in its own order and it is no overlay of its own.
+    bool HostedByCanvas() const { return hostedByCanvas; }
 
     int Order() const override { return order; }
     void DrawOverlay(SDL_Renderer* renderer, int width, int height) override;
@@ -47,9 +53,10 @@ public:
     static void Register(TypeRegistry& registry);
 
 private:
-    float Scale() const;
+    float Scale(float height) const;
 
     RenderSystem* overlayOwner = nullptr;
+    bool hostedByCanvas = false;
     mutable const SkeletonData* fittedData = nullptr;
     mutable float fittedHeight = 0;
 };

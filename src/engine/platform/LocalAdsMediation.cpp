@@ -352,8 +352,10 @@ void LocalAdsMediation::PollInput(uint64_t show) {
         Note({{"call", "BackKey"}});
         Close(show, Ending::CLOSE_BUTTON);
     }
+    // The mouse also shows up as a touch; it is taken once, as the mouse.
     for (const Touch& touch : Input::Touches())
-        if (touch.phase == TouchPhase::BEGAN) HandleClick(touch.position.x, touch.position.y);
+        if (touch.phase == TouchPhase::BEGAN && touch.fingerId != MOUSE_FINGER_ID)
+            HandleClick(touch.position.x, touch.position.y);
     if (Input::GetMouseButtonDown(0)) HandleClick(Input::MousePosition().x, Input::MousePosition().y);
     later.NextFrame([this, show] { PollInput(show); });
 }

@@ -1,0 +1,66 @@
+#pragma once
+// Base of the widgets a pointer presses (Button, Toggle): interactable, the state
+// colours that tint the target graphic (the Image on the same object unless set),
+// and per-pointer press tracking. The event system (EventSystem.h) calls the
+// Pointer… operations; widgets react in Click.
+//
+// A pointer holds the widget from its down on it until it goes up or is cancelled,
+// wherever it moves meanwhile; a click is an up inside the rect. A widget that is
+// not interactable (its flag, or a CanvasGroup above it) shows the disabled look
+// (its disabledColor tints the target, and its alpha fades the whole subtree) and is
+// held by nobody.
+#include <vector>
+
+#include "engine/object/Component.h"
+#include "engine/object/Event.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/object/Math.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    Color normalColor = Color::White();
+    /// On a #E0C68A face this gives #C9A960.
+    Color pressedColor{0.897f, 0.882f, 0.70f, 1};
+    /// Its alpha fades the whole widget (text and icon too).
+    Color disabledColor{1, 1, 1, 0.5f};
+    ObjectRef<Graphic> targetGraphic;
+
+    /// Raised with the finger id when a pointer goes down on the widget / that pointer goes up.
+    Event<int> onPointerDown;
+    Event<int> onPointerUp;
+
+    void OnDisable() override;
+
+    /// Own flag and every CanvasGroup above.
+    bool IsInteractable() const;
+    /// The pointer `finger` went down on this widget and is still down.
+    bool IsHeld(int finger) const;
+    /// Some pointer holds it.
+    bool IsPressed() const;
+    Graphic* TargetGraphic() const;
+    /// The tint of the target graphic in the current state.
+    Color StateColor() const;
+
+    // Interaction (the event system) -------------------------------------------
+    void PointerDown(int finger);
+    /// `inside`: the pointer is over the widget (a click).
+    void PointerUp(int finger, bool inside);
+    /// Release without a click (a drag took the pointer, a cancelled touch).
+    void PointerCancel(int finger);
+
+    static void Register(TypeRegistry& registry);
+
+protected:
+    virtual void Click() {}
+
+private:
+    std::vector<int> held;
+};
+
+} // namespace engine
