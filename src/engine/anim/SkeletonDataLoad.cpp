@@ -1,6 +1,7 @@
 // Reading skeleton data from its JSON document (the format is in SkeletonData.h).
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numeric>
 
 #include "engine/anim/SkeletonData.h"
@@ -339,60 +340,45 @@ private:
         }
     }
 
+    // One section of an animation ("bones" or "slots"): each member names a bone or slot
+    // and holds its timelines by kind.
+    template <typename Find>
+    void LoadTimelines(Animation& animation, const Json& item, const char* section, const char* what,
+                       const std::string& where, Find find,
+                       std::initializer_list<std::pair<const char*, Timeline::Kind>> kinds) {
+        const Json* members = Member(item, section, Json::value_t::object, where);
+        if (!members) return;
+        for (auto member = members->begin(); member != members->end(); ++member) {
+            const std::string memberWhere = where + "." + section + "." + member.key();
+            const int index = find(member.key());
+            if (index < 0) {
+                Bad(memberWhere, std::string("unknown ") + what + ", skipped");
+                continue;
+            }
+            if (!member->is_object()) {
+                Bad(memberWhere, "expected an object, skipped");
+                continue;
+            }
+            for (auto tl = member->begin(); tl != member->end(); ++tl) {
+                const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return tl.key() == k.first; });
+                if (kind == kinds.end()) {
+                    Bad(Join(memberWhere, tl.key()), "unknown timeline, skipped");
+                    continue;
+                }
+                AddTimeline(animation, kind->second, index, *tl, Join(memberWhere, tl.key()));
+            }
+        }
+    }
+
     std::shared_ptr<const Animation> LoadAnimation(const std::string& name, const Json& item, const std::string& where) {
         auto animation = std::make_shared<Animation>();
         animation->name = name;
         Expect(item, {"duration", "bones", "slots", "events"}, where);
-        if (const Json* bones = Member(item, "bones", Json::value_t::object, where)) {
-            for (auto bone = bones->begin(); bone != bones->end(); ++bone) {
-                const std::string boneWhere = where + ".bones." + bone.key();
-                const int index = data.FindBone(bone.key());
-                if (index < 0) {
-                    Bad(boneWhere, "unknown bone, skipped");
-                    continue;
-                }
-                if (!bone->is_object()) {
-                    Bad(boneWhere, "expected an object, skipped");
-                    continue;
-                }
-                for (auto tl = bone->begin(); tl != bone->end(); ++tl) {
-                    Timeline::Kind kind;
-                    if (tl.key() == "rotate") kind = Timeline::Kind::ROTATE;
-                    else if (tl.key() == "translate") kind = Timeline::Kind::TRANSLATE;
-                    else if (tl.key() == "scale") kind = Timeline::Kind::SCALE;
-                    else if (tl.key() == "shear") kind = Timeline::Kind::SHEAR;
-                    else {
-                        Bad(Join(boneWhere, tl.key()), "unknown timeline, skipped");
-                        continue;
-                    }
-                    AddTimeline(*animation, kind, index, *tl, Join(boneWhere, tl.key()));
-                }
-            }
-        }
-        if (const Json* slots = Member(item, "slots", Json::value_t::object, where)) {
-            for (auto slot = slots->begin(); slot != slots->end(); ++slot) {
-                const std::string slotWhere = where + ".slots." + slot.key();
-                const int index = data.FindSlot(slot.key());
-                if (index < 0) {
-                    Bad(slotWhere, "unknown slot, skipped");
-                    continue;
-                }
-                if (!slot->is_object()) {
-                    Bad(slotWhere, "expected an object, skipped");
-                    continue;
-                }
-                for (auto tl = slot->begin(); tl != slot->end(); ++tl) {
-                    Timeline::Kind kind;
-                    if (tl.key() == "attachment") kind = Timeline::Kind::ATTACHMENT;
-                    else if (tl.key() == "color") kind = Timeline::Kind::COLOR;
-                    else {
-                        Bad(Join(slotWhere, tl.key()), "unknown timeline, skipped");
-                        continue;
-                    }
-                    AddTimeline(*animation, kind, index, *tl, Join(slotWhere, tl.key()));
-                }
-            }
-        }
+        using Kind = Timeline::Kind;
+        LoadTimelines(*animation, item, "bones", "bone", where, [&](const std::string& n) { return data.FindBone(n); },
+                      {{"rotate", Kind::ROTATE}, {"translate", Kind::TRANSLATE}, {"scale", Kind::SCALE}, {"shear", Kind::SHEAR}});
+        LoadTimelines(*animation, item, "slots", "slot", where, [&](const std::string& n) { return data.FindSlot(n); },
+                      {{"attachment", Kind::ATTACHMENT}, {"color", Kind::COLOR}});
         if (const Json* events = Member(item, "events", Json::value_t::array, where)) LoadEventKeys(*animation, *events, where);
 
         float last = 0;
