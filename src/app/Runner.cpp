@@ -33,6 +33,7 @@
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiOverlay.h"
+#include "services/RegisterServicesTypes.h"
 
 namespace app {
 
@@ -174,6 +175,7 @@ int Run(const Options& options) {
         engine::Engine engine;
         engine::RegisterEngineTypes(engine::TypeRegistry::Current());
         core::RegisterCoreTypes(engine::TypeRegistry::Current());
+        game::RegisterServicesTypes(engine::TypeRegistry::Current());
         RegisterAppTypes(engine::TypeRegistry::Current());
         engine::Templates templates(index);
         engine::Templates::SetCurrent(&templates);

@@ -1,0 +1,14 @@
+#include "services/RegisterServicesTypes.h"
+
+#include "engine/object/TypeRegistry.h"
+#include "services/AnalyticsController.h"
+#include "services/GoogleAnalyticsKorrath.h"
+
+namespace game {
+
+void RegisterServicesTypes(engine::TypeRegistry& registry) {
+    registry.Add<AnalyticsController>("AnalyticsController");
+    GoogleAnalyticsKorrath::Register(registry);
+}
+
+} // namespace game
