@@ -353,4 +353,25 @@ TEST_F(SkinDataTest, TheGameCatalogueDressesEveryKindOfTheBuildBar) {
     }
 }
 
+TEST_F(SkinDataTest, TheGameCatalogueHasAFreeAndAPaidSkinForTheWallsGiantAndStatue) {
+    UseGameContent();
+    engine::LogCapture log;
+    Restart();
+    for (const Skin::SkinableUnit unit :
+         {Skin::SkinableUnit::CASTLE_ARCHER, Skin::SkinableUnit::GIANT, Skin::SkinableUnit::STATUE}) {
+        SCOPED_TRACE(engine::EnumName(unit));
+        const SkinData::SkinList* list = SkinData::GetSkins(unit);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(SkinData::GetCurrentSkin(unit).cost, 0) << "a free skin is worn from the start";
+        bool hasPaid = false;
+        for (const Skin* skin : *list) {
+            EXPECT_EQ(skin->unit, unit);
+            EXPECT_FALSE(skin->title.empty());
+            hasPaid = hasPaid || skin->cost > 0;
+        }
+        EXPECT_TRUE(hasPaid);
+    }
+    EXPECT_FALSE(log.Contains("Skins/")) << "every skin asset reads cleanly: " << log.Text();
+}
+
 } // namespace
