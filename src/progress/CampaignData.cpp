@@ -235,9 +235,7 @@ void CampaignData::LoadTemplate() {
     ValidateModifiers(templateData.insaneTournamentModifiers, "insaneTournamentModifiers");
 }
 
-void CampaignData::StartFreshProgress() {
-    // Only the difficulty survives: the campaign menu chooses it just before the
-    // empty slot is loaded. Play time and choices belong to the slot they were made in.
+void CampaignData::ResetSlotProgress() {
     level = 1;
     time = 0.0f;
     upgradePoints = 0;
@@ -245,6 +243,12 @@ void CampaignData::StartFreshProgress() {
     hasShownDefendTip = false;
     isCampaignFinished = false;
     upgrades.clear();
+}
+
+void CampaignData::StartFreshProgress() {
+    // Only the difficulty survives: the campaign menu chooses it just before the
+    // empty slot is loaded. Play time and choices belong to the slot they were made in.
+    ResetSlotProgress();
     finishedCampaignLevelSelected = NO_FINISHED_LEVEL_SELECTED;
     isTrackingTotalPlayTime = false;
     totalTime = 0.0f;
@@ -253,14 +257,7 @@ void CampaignData::StartFreshProgress() {
 void CampaignData::Load() {
     if (!isLoaded || !data) LoadTemplate();
     InitUpgrades();
-
-    level = 1;
-    time = 0.0f;
-    upgradePoints = 0;
-    hasShownAttackTip = false;
-    hasShownDefendTip = false;
-    isCampaignFinished = false;
-    upgrades.clear();
+    ResetSlotProgress();
 
     engine::PreferenceStore* store = Store("Load");
     if (store) {

@@ -177,6 +177,8 @@ public:
 
 private:
     static void StartFreshProgress();
+    /// Level, play time, points, tips, the finish flag and upgrades back to their defaults.
+    static void ResetSlotProgress();
     static void PlaySound(std::string_view soundName);
     static void LoadTemplate();
 
