@@ -239,6 +239,11 @@ void LootBoxData::Load() {
     }
     const std::string text = store->GetString(RECORD_KEY);
     engine::Log::Debug("Load: ", text);
+    // A value of another type reads as whichever fallback is asked for.
+    if (text.empty() && store->GetString(RECORD_KEY, "?") == "?") {
+        engine::Log::Warning(RECORD_KEY, ": saved record is not a text; defaults kept");
+        return;
+    }
     engine::ReadRecord(std::string_view(text), lootBoxSaveData, RECORD_KEY);
 }
 
@@ -370,13 +375,28 @@ DailyChestData DailyChestData::Load() {
     engine::PreferenceStore* store = Store();
     if (!store) return d;
 
-    if (store->HasKey(KEY_HAS_BEEN_OPENED)) d.hasBeenOpened = store->GetInt(KEY_HAS_BEEN_OPENED) == 1;
+    if (store->HasKey(KEY_HAS_BEEN_OPENED)) {
+        // A value of another type reads as whichever fallback is asked for.
+        const int32_t value = store->GetInt(KEY_HAS_BEEN_OPENED, 1);
+        if (value == 1 && store->GetInt(KEY_HAS_BEEN_OPENED, 0) == 0)
+            engine::Log::Warning("DailyChest: \"", KEY_HAS_BEEN_OPENED, "\" is not an integer; kept ",
+                                 d.hasBeenOpened ? "true" : "false");
+        else
+            d.hasBeenOpened = value == 1;
+    }
     if (store->HasKey(KEY_CURRENT_STATE)) {
-        const std::string name = store->GetString(KEY_CURRENT_STATE);
+        const std::string name = store->GetString(KEY_CURRENT_STATE, "?");
         d.currentState = DAILY_CHEST_STATE::WAITING;
+        bool known = false;
         for (DAILY_CHEST_STATE s : {DAILY_CHEST_STATE::WAITING, DAILY_CHEST_STATE::READY,
                                     DAILY_CHEST_STATE::UNLOCKING, DAILY_CHEST_STATE::COLLECT})
-            if (name == StateName(s)) d.currentState = s;
+            if (name == StateName(s)) {
+                d.currentState = s;
+                known = true;
+            }
+        if (!known)
+            engine::Log::Warning("DailyChest: \"", KEY_CURRENT_STATE, "\" names no state (\"", name,
+                                 "\"); WAITING kept");
     }
     const auto readTime = [store](const char* key, TimePoint& field) {
         if (!store->HasKey(key)) return;
@@ -479,6 +499,10 @@ void DailyChestData::Collect() {
     if (presentation.awardedChestPopup) presentation.awardedChestPopup(false);
     Save();
 }
+
+std::string DailyChestData::WaitText() const { return FormatTimeSpan(TimeLeftToWait()) + " until next Chest available"; }
+
+std::string DailyChestData::UnlockText() const { return FormatTimeSpan(TimeLeftToUnlock()) + " until Chest unlocked"; }
 
 std::string DailyChestData::FormatTimeSpan(Span span) {
     const int64_t seconds = static_cast<int64_t>(std::floor(span.count()));

@@ -175,6 +175,10 @@ public:
     /// "n Hours" (whole hours left, 24 and more included) or "n Minutes" below an hour;
     /// a span already over shows "0 Minutes".
     static std::string FormatTimeSpan(Span span);
+    /// The widget's countdowns, shown as stored: the wait, then " until next Chest
+    /// available"; the unlocking time left, then " until Chest unlocked".
+    std::string WaitText() const;
+    std::string UnlockText() const;
     static const char* StateName(DAILY_CHEST_STATE state);
 
     /// The signed 64-bit binary form of a UTC date (ticks of 100 ns since 0001-01-01

@@ -10,9 +10,9 @@ namespace {
 constexpr int32_t ON = 1;
 constexpr int32_t OFF = 0;
 
-/// The saved switch; `current` when absent or not an integer (the latter logged).
+/// The saved switch: on when absent; `current` when not an integer (logged).
 bool ReadFlag(const engine::PreferenceStore& store, const std::string& key, bool current) {
-    if (!store.HasKey(key)) return current;
+    if (!store.HasKey(key)) return true;
     const int32_t value = store.GetInt(key, ON);
     // Another type reads as whatever fallback is asked for.
     if (value == ON && store.GetInt(key, OFF) == OFF) {

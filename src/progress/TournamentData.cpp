@@ -200,7 +200,10 @@ void GenerateInto(bool save) {
         if (type == PersonalityType::PLAYER) continue;
         (IsFiller(type) ? b : a).push_back(personality);
     }
-    OpponentSupply supply(RandomOrder(a), RandomOrder(b));
+    // Pool A is ordered before pool B: the draws follow one fixed sequence per seed.
+    std::vector<TournamentData::Personality> orderA = RandomOrder(a);
+    std::vector<TournamentData::Personality> orderB = RandomOrder(b);
+    OpponentSupply supply(std::move(orderA), std::move(orderB));
     for (PersonalityTier tier : {PersonalityTier::TOP, PersonalityTier::MID, PersonalityTier::MID, PersonalityTier::BOTTOM})
         if (auto p = TournamentData::GetAndRemovePersonalityOfTier(tier, supply.poolA))
             supply.poolB.insert(supply.poolB.begin(), *p);
@@ -332,6 +335,9 @@ void TournamentData::Load() {
             if (name.is_string()) roundLevels.push_back(name.get<std::string>());
             else redraw = true;
         }
+        // Each round indexes its level by bracket level; a drawing always makes NUM_ROUNDS
+        // (unless the template has no levels at all, which no redraw would mend).
+        if (roundLevels.size() != static_cast<size_t>(NUM_ROUNDS) && !data.levels.empty()) redraw = true;
     } else {
         redraw = true;
     }

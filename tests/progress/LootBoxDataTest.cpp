@@ -356,6 +356,25 @@ TEST_F(LootBoxDataTest, FormatTimeSpanShowsHoursOrMinutes) {
     for (auto [span, text] : cases) EXPECT_EQ(DailyChestData::FormatTimeSpan(span), text) << span.count();
 }
 
+TEST_F(LootBoxDataTest, CountdownTextsEndAsTheWidgetShowsThem) {
+    DailyChestData chest = DailyChestData::Load();
+    const struct {
+        std::chrono::seconds left;
+        const char* wait;
+        const char* unlock;
+    } cases[] = {
+        {11h + 30min, "11 Hours until next Chest available", "11 Hours until Chest unlocked"},
+        {45min, "45 Minutes until next Chest available", "45 Minutes until Chest unlocked"},
+        {-10s, "0 Minutes until next Chest available", "0 Minutes until Chest unlocked"},
+    };
+    for (const auto& c : cases) {
+        chest.timeOfLastUnlock = clockNow - DailyChestData::TIME_UNTIL_NEXT + c.left;
+        chest.timeStartedUnlocking = clockNow - DailyChestData::TIME_TO_UNLOCK + c.left;
+        EXPECT_EQ(chest.WaitText(), c.wait);
+        EXPECT_EQ(chest.UnlockText(), c.unlock);
+    }
+}
+
 TEST_F(LootBoxDataTest, UnlockBarIsClamped) {
     DailyChestData chest = DailyChestData::Load();
     const std::pair<std::chrono::seconds, float> cases[] = {{0s, 1.0f}, {3h, 0.5f}, {7h, 0.0f}, {-2h, 1.0f}};
@@ -392,6 +411,41 @@ TEST_F(LootBoxDataTest, UnknownStateNameLeavesWaiting) {
     DailyChestData chest = DailyChestData::Load();
     EXPECT_EQ(chest.currentState, State::WAITING);
     EXPECT_FALSE(chest.hasBeenOpened);
+}
+
+TEST_F(LootBoxDataTest, KeysOfTheWrongPreferenceTypeKeepTheDefaultsLogAndAreNotWrittenBack) {
+    struct Case {
+        const char* what;
+        void (*store)(engine::PreferenceStore&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"flag as text", [](engine::PreferenceStore& s) { s.SetString("hasBeenOpened", "0"); }, "hasBeenOpened"},
+        {"flag as float", [](engine::PreferenceStore& s) { s.SetFloat("hasBeenOpened", 0.0f); }, "hasBeenOpened"},
+        {"state as number", [](engine::PreferenceStore& s) { s.SetInt("currentState", 2); }, "currentState"},
+        {"date as number", [](engine::PreferenceStore& s) { s.SetInt("timeOfLastUnlock", 5); }, "timeOfLastUnlock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store().DeleteAll();
+        c.store(Store());
+        Store().Flush();
+        engine::LogCapture log;
+        DailyChestData chest = DailyChestData::Load();
+        EXPECT_TRUE(chest.hasBeenOpened);
+        EXPECT_EQ(chest.currentState, State::WAITING);
+        EXPECT_EQ(chest.timeOfLastUnlock, clockNow - 48h);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_FALSE(Store().HasPendingWrites()) << "a read writes nothing back";
+    }
+
+    LootBoxData::ResetForTests();
+    Store().SetInt("lootBoxSaveData", 7);
+    engine::LogCapture log;
+    EXPECT_EQ(LootBoxData::GetCurrentStars(), 0);
+    EXPECT_EQ(LootBoxData::GetNumberOfStarChestsToCollect(), 0);
+    EXPECT_TRUE(log.Contains("lootBoxSaveData: saved record is not a text")) << log.Text();
+    EXPECT_EQ(Store().GetInt("lootBoxSaveData"), 7);
 }
 
 TEST_F(LootBoxDataTest, EveryWidgetSharesOneState) {

@@ -374,4 +374,22 @@ TEST_F(SkinDataTest, TheGameCatalogueHasAFreeAndAPaidSkinForTheWallsGiantAndStat
     EXPECT_FALSE(log.Contains("Skins/")) << "every skin asset reads cleanly: " << log.Text();
 }
 
+TEST_F(SkinDataTest, TheGameWallArcherSkinsDressTheSlotsTheWallArchersShow) {
+    // The wall archers show a helmet and a quiver by their armory level.
+    UseGameContent();
+    Restart();
+    const SkinData::SkinList* list = SkinData::GetSkins(Skinable::CASTLE_ARCHER);
+    ASSERT_NE(list, nullptr);
+    for (const Skin* skin : *list) {
+        SCOPED_TRACE(skin->name);
+        for (const char* slot : {Skin::SLOT_HELMET, Skin::SLOT_QUIVER}) {
+            for (int32_t level : {0, 3, SkinData::PREVIEW_LEVEL}) {
+                auto attachment = SkinData::GetAttachment(Skinable::CASTLE_ARCHER, skin->name, slot, level);
+                ASSERT_TRUE(attachment.has_value()) << slot;
+                EXPECT_FALSE(attachment->empty()) << slot << " at level " << level;
+            }
+        }
+    }
+}
+
 } // namespace

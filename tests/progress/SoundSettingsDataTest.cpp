@@ -113,4 +113,12 @@ TEST_F(SoundSettingsDataTest, LoadsOncePerProcess) {
     EXPECT_TRUE(SoundSettingsData::IsMusicEnabled()) << "the change was never flushed";
 }
 
+TEST_F(SoundSettingsDataTest, AnAbsentSwitchReadsAsOnWhateverMemoryHeld) {
+    // A switch changed in memory without a save is not what the store holds.
+    SoundSettingsData::isMusicEnabled = false;
+    SoundSettingsData::isEffectsEnabled = false;
+    EXPECT_TRUE(SoundSettingsData::IsMusicEnabled());
+    EXPECT_TRUE(SoundSettingsData::IsSoundEnabled());
+}
+
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(TournamentDataTest, BracketMeetsOpponentsByTierOnTheUsersPath) {
 TEST_F(TournamentDataTest, BracketShapeIsChecked) {
     const PersonalityType P = PersonalityType::PLAYER;
     const PersonalityType A = PersonalityType::GAMER;
-    const PersonalityType B = PersonalityType::GRANDMA;
+    const PersonalityType B = PersonalityType::VORNIX; // no template of it: in no drawn bracket
     UseTemplates();
     TournamentData::Load();
     const Tree good = TournamentData::tournamentTree;
@@ -340,6 +340,24 @@ TEST_F(TournamentDataTest, MalformedBracketsAreDrawnAnew) {
     Store().SetString("tournament", record.dump());
     TournamentData::Load();
     EXPECT_EQ(Record()["roundLevels"].size(), 5u);
+
+    // Every round reads its level by bracket level: a list of the wrong length is drawn anew.
+    const std::vector<std::pair<const char*, engine::Json>> levelCases = {
+        {"levels short", engine::Json::array({"Alpha", "Bravo"})},
+        {"levels long", engine::Json::array({"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"})},
+        {"levels empty", engine::Json::array()},
+        {"level not a text", engine::Json::array({"Alpha", 2, "Charlie", "Delta", "Echo"})},
+    };
+    for (const auto& [what, levels] : levelCases) {
+        engine::Json damaged = good;
+        damaged["tier"] = 2;
+        damaged["roundLevels"] = levels;
+        Store().SetString("tournament", damaged.dump());
+        TournamentData::Load();
+        EXPECT_EQ(TournamentData::roundLevels.size(), 5u) << what;
+        EXPECT_EQ(TournamentData::tier, 4) << what;
+        EXPECT_EQ(Record()["roundLevels"].size(), 5u) << what;
+    }
 }
 
 TEST_F(TournamentDataTest, UnreadableRecordIsLeftAloneAndDrawnOnce) {
