@@ -22,6 +22,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <deque>
 #include <vector>
 
 #include "engine/loop/Invoker.h"
@@ -131,7 +132,9 @@ private:
     std::vector<Component*> startScratch;
     std::vector<GameObject*> freeObjects;      // flush scratch
     std::vector<Component*> freeComponents;    // flush scratch: destroyed alone
-    std::vector<std::vector<GameObject*>> activityScratch; // one per nesting depth
+    // One per nesting depth; a deque, so growing it for a deeper change never moves
+    // the lists that shallower calls are still walking.
+    std::deque<std::vector<GameObject*>> activityScratch;
     size_t activityDepth = 0;
     bool flushNeeded = false;
     bool componentsDirty = false;

@@ -61,6 +61,21 @@ TEST_F(LifecycleTest, ObjectShownAndHiddenBeforeItsStartPhaseNeverStarts) {
     EXPECT_TRUE(screen->HasStarted());
 }
 
+TEST_F(LifecycleTest, HookThatActivatesDeeperObjectsLeavesTheOuterActivationIntact) {
+    // The first nested activation of a process grows the engine's per-depth lists while
+    // the outer activation is still walking its own.
+    GameObject* parent = GameObject::Create("Parent");
+    parent->SetActive(false);
+    Recorder* a = MakeRecorder("A", parent);
+    Recorder* g = MakeRecorder("G", &a->Owner());
+    g->Owner().SetActive(false);
+    MakeRecorder("B", parent);
+    a->onCreate = [&](Recorder&) { g->Owner().SetActive(true); };
+    parent->SetActive(true);
+    EXPECT_EQ(HooksOf("G"), (Hooks{"create", "enable"}));
+    EXPECT_EQ(HooksOf("B"), (Hooks{"create", "enable"}));
+}
+
 TEST_F(LifecycleTest, CreationHookWaitsForTheFirstActivation) {
     GameObject* parent = GameObject::Create("Parent");
     parent->SetActive(false);
