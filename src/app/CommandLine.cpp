@@ -20,6 +20,15 @@ bool ValidSceneName(const std::string& name) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
     return true;
 }
+// A level name is a key under "Levels/": folders and spaces are allowed
+// ("Endless Deads/EndlessDeads"), climbing out of the folder is not.
+bool ValidLevelName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name.front() == '/' || name.back() == '/') return false;
+    if (name.find("..") != std::string::npos || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '/')) return false;
+    return true;
+}
 } // namespace
 
 std::string Usage() {
@@ -27,6 +36,7 @@ std::string Usage() {
            "  --headless          run without a window or sound\n"
            "  --frames N          stop after N frames\n"
            "  --scene NAME        start the scene NAME instead of the first one\n"
+           "  --level NAME        the level the match scene \"Game\" loads (default Level1)\n"
            "  --seed N            seed the random generator\n"
            "  --data-dir DIR      keep saved data, settings and logs under DIR\n"
            "  --content-dir DIR   read the game's content from DIR\n"
@@ -77,6 +87,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 return result;
             }
             o.scene = v;
+        } else if (arg == "--level") {
+            if (!value(v)) return result;
+            if (!ValidLevelName(v)) {
+                result.error = "--level needs a level name, not \"" + v + "\"";
+                return result;
+            }
+            o.level = v;
         } else if (arg == "--data-dir") {
             if (!value(v)) return result;
             o.dataDir = v;

@@ -16,6 +16,7 @@ struct Options {
     bool version = false;
     std::optional<int64_t> frames;      ///< stop after this many frames
     std::optional<std::string> scene;   ///< start this scene instead of the first one
+    std::optional<std::string> level;   ///< the level the match scene loads ("Level3", "Tournament/Arena")
     std::optional<uint64_t> seed;       ///< seed of the random source
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;

@@ -9,7 +9,11 @@
 #include <random>
 
 #include "app/DemoTriggerBurst.h"
-#include "core/RegisterCoreTypes.h"
+#include "app/RegisterGameTypes.h"
+#include "core/Game.h"
+#include "core/Team.h"
+#include "interface/Hud.h"
+#include "interface/StartOfGameScroll.h"
 #include "engine/EngineTypes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -33,7 +37,6 @@
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiOverlay.h"
-#include "services/RegisterServicesTypes.h"
 
 namespace app {
 
@@ -100,6 +103,16 @@ std::unique_ptr<engine::RenderSystem> OpenDisplay(const Options& options, const 
     return system;
 }
 
+// Nobody can press the briefing scroll's button in a headless run, so the run closes
+// it as soon as it shows: the match then starts as if the player had read it.
+void CloseBriefingOfHeadlessRun() {
+    const game::Game* match = game::Game::instance;
+    const game::Hud* hud = game::Hud::instance;
+    if (!match || match->hasStarted || !hud) return;
+    game::StartOfGameScroll* scroll = hud->startOfGameScroll.Get();
+    if (scroll && scroll->Owner().ActiveInHierarchy()) scroll->Close();
+}
+
 // Runs frames until the limit, a quit request or a stop signal. Headless frames have
 // a fixed real delta and never sleep; windowed ones measure real time and pump events.
 void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
@@ -119,6 +132,7 @@ void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         if (stopSignal || engine::Application::QuitRequested()) break;
         if (options.headless) {
             engine.Frame(engine::Engine::HEADLESS_DELTA);
+            CloseBriefingOfHeadlessRun();
             continue;
         }
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -153,6 +167,7 @@ int Run(const Options& options) {
     engine::Log::Info("statuefall ", engine::Application::Version(), " starting", options.dev ? " (development mode)" : "");
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
+    if (options.level) game::Game::levelToLoad = *options.level;
 
     auto store = engine::PreferenceStore::Open(folders.data / StoreFileName(settings));
     engine::PreferenceStore::SetCurrent(store.get());
@@ -173,9 +188,7 @@ int Run(const Options& options) {
     int exitCode = 0;
     {
         engine::Engine engine;
-        engine::RegisterEngineTypes(engine::TypeRegistry::Current());
-        core::RegisterCoreTypes(engine::TypeRegistry::Current());
-        game::RegisterServicesTypes(engine::TypeRegistry::Current());
+        RegisterGameTypes(engine::TypeRegistry::Current());
         RegisterAppTypes(engine::TypeRegistry::Current());
         engine::Templates templates(index);
         engine::Templates::SetCurrent(&templates);
@@ -211,10 +224,18 @@ int Run(const Options& options) {
             engine.Scenes().LoadScene(firstScene);
             RunLoop(engine, options, *render, input);
             if (options.screenshot && !render->SaveScreenshot(*options.screenshot)) exitCode = 1;
-            if (options.headless)
-                std::printf("statuefall: scene %s, %llu frames, %.2f s of game time\n",
-                            engine.Scenes().ActiveScene().Name().c_str(),
+            if (options.headless) {
+                const std::string sceneName = engine.Scenes().ActiveScene().Name();
+                std::printf("statuefall: scene %s, %llu frames, %.2f s of game time", sceneName.c_str(),
                             static_cast<unsigned long long>(engine::Time::FrameCount()), engine::Time::time());
+                if (const game::Game* match = game::Game::instance; match && sceneName == "Game") {
+                    const char* winner = "none";
+                    if (match->winningTeam && match->winningTeam == match->friendlyTeam.get()) winner = "left";
+                    else if (match->winningTeam && match->winningTeam == match->enemyTeam.get()) winner = "right";
+                    std::printf(", winner %s", winner);
+                }
+                std::printf("\n");
+            }
             // Replies still on their way are posted to this engine's queue.
             engine::HttpClient::WaitForAll();
             // The scene closes while every system still runs; each system leaves the

@@ -2,6 +2,6 @@
 // Registers the battle core's component types with the type registry.
 namespace engine { class TypeRegistry; }
 
-namespace core {
+namespace game {
 void RegisterCoreTypes(engine::TypeRegistry& registry);
-} // namespace core
+} // namespace game

@@ -20,7 +20,13 @@ TEST(CommandLineTest, GoodAndBadLines) {
         {{"--seed", "seven"}, "--seed needs a whole number"},
         {{"--scene", "../../etc/passwd"}, "--scene needs a scene name"},
         {{"--scene", ""}, "--scene needs a scene name"},
-        {{"--level", "Level1"}, "unknown option \"--level\""},
+        {{"--level", "Level1"}, ""},
+        {{"--level", "Tournament/Arena"}, ""},
+        {{"--level", "Endless Deads/EndlessDeads"}, ""},
+        {{"--level"}, "--level needs a value"},
+        {{"--level", ""}, "--level needs a level name"},
+        {{"--level", "../scenes/Game"}, "--level needs a level name"},
+        {{"--level", "/Level1"}, "--level needs a level name"},
         {{"--bogus"}, "unknown option"},
         {{"headless"}, "unknown option"},
     };
@@ -41,6 +47,8 @@ TEST(CommandLineTest, GoodAndBadLines) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
     EXPECT_FALSE(o.dev);
+    EXPECT_FALSE(o.level.has_value());
+    EXPECT_EQ(app::ParseCommandLine({"--level", "Level7"}).options.level, "Level7");
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The behaviour object of one unit (unit.ai): a plain class that turns the side's
+// formation place into the unit's commands. Every Unit::Init gives the unit a fresh
+// one; a kind with decisions of its own replaces it with a subclass.
+//
+// The base here walks the unit to its formation place; choosing and fighting
+// targets belong to the unit's fighting behaviour.
+#include <cstdint>
+
+#include "engine/object/Math.h"
+
+namespace game {
+
+class Unit;
+
+class Ai {
+public:
+    explicit Ai(Unit* unit);
+    virtual ~Ai() = default;
+
+    Unit* unit = nullptr;
+    Unit* target = nullptr;
+    engine::Vec2 waypoint{0, 0};
+    bool reachedWaypoint = true;
+    static constexpr float AGRO_RANGE = 5.0f;
+    Unit* unitToFollowInFormation = nullptr;
+    int32_t rowInFormation = 0;
+    int32_t colInFormation = 0;
+    int32_t unitsInColumn = 0;
+    Unit* unitToStayBehind = nullptr;
+    float formationY = 0.0f;
+    bool isAtFrontOfFormation = false;
+    float safetyOffset = 0.0f;
+    bool hasMadeItToFormationAfterSpawn = false;
+    bool neededToRunAway = false;
+    float lastDirectionChangeTime = 0.0f;
+    float lastFollowUpdate = 0.0f;
+    static constexpr float DIRECTION_CHANGE_FREQUENCY = 1.0f;
+
+    /// One decision step, run by the side on every physics step.
+    virtual void Update();
+    void SetWaypoint(engine::Vec2 point);
+    bool IsInTheFormation() const { return hasMadeItToFormationAfterSpawn; }
+};
+
+} // namespace game

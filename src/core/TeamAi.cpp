@@ -1,0 +1,9 @@
+#include "core/TeamAi.h"
+
+namespace game {
+
+TeamAi::TeamAi(Team* team) : team(team) {}
+
+void TeamAi::Update() {}
+
+} // namespace game

@@ -1,0 +1,520 @@
+#include "core/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Ai.h"
+#include "core/AssetCache.h"
+#include "core/Game.h"
+#include "core/SoundManager.h"
+#include "core/Team.h"
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/content/Templates.h"
+#include "engine/loop/Log.h"
+#include "engine/loop/Random.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "interface/UserInterface.h"
+#include "progress/CampaignData.h"
+#include "progress/SkinData.h"
+#include "progress/TournamentData.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* HEALTH_BAR_TEMPLATE = "HealthBarCanvas";
+constexpr const char* STAR_ATTACHMENT_USER = "Starwdropshadow";
+constexpr const char* STAR_ATTACHMENT_ENEMY = "StarEnemy";
+constexpr float HEALTH_BAR_SCALE = 0.37f;
+constexpr float HEALTH_BAR_EASE = 0.1f;
+
+float Now() { return static_cast<float>(engine::Time::time()); }
+
+const std::string& RandomEntry(const std::vector<std::string>& names) {
+    return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
+}
+
+/// Sets the animation on the track unless it already plays there at that speed.
+/// Names the skeleton lacks are skipped quietly: not every figure has every motion.
+void PlayOnTrack(engine::SkeletonAnimation* animation, const std::string& name, bool loop, float timeScale,
+                 int track) {
+    if (!animation || !animation->State() || !animation->GetSkeleton()) return;
+    engine::AnimationState& state = *animation->State();
+    if (name.empty()) {
+        state.ClearTrack(track);
+        return;
+    }
+    if (!animation->GetSkeleton()->FindAnimation(name)) return;
+    const engine::TrackEntry* current = state.GetCurrent(track);
+    if (current && current->AnimationName() == name && current->timeScale == timeScale) return;
+    if (engine::TrackEntry* entry = state.SetAnimation(track, name, loop)) entry->timeScale = timeScale;
+}
+
+// --- The least movement: the fighting behaviour replaces these with the full run,
+// drag, bounds and animation rules. ---
+
+/// World units per second per unit of run power.
+constexpr float SPEED_PER_RUN_POWER = 0.04f;
+constexpr float WAYPOINT_STOP_DISTANCE = 0.1f;
+constexpr float MOVING_SPEED = 0.1f;
+
+} // namespace
+
+const std::vector<Unit::Type>& Unit::formationOrder() {
+    static const std::vector<Type> order{
+        Type::RIVOREZURA_GENERAL, Type::GIANT, Type::MINION, Type::VUVIVAZU_VAROZID, Type::VUVIVAZU, Type::RIVOREZURA,
+        Type::RIVOREZURA_ENDLESS_DEADS, Type::ARCHER, Type::VEVERORO, Type::DIZIV, Type::MINER, Type::STATUE,
+        Type::GIANT_BOSS, Type::GIANT_LEADER, Type::VUVIVAZU_GOLD, Type::ZOMBIE, Type::ZOMBIE_RISER, Type::ZOMBIE_TANK,
+        Type::ZOMBIE_THROWER, Type::ZOMBIE_RUNNER, Type::ZOMBIE_RISER_CRAWLER, Type::ZOMBIE_RUV, Type::ZOMBIE_LEADER,
+        Type::ZOMBIE_TANK_LEADER,
+    };
+    return order;
+}
+
+const std::array<Unit::Type, 6>& Unit::buyOrder() {
+    static const std::array<Type, 6> order{Type::GIANT,      Type::VEVERORO, Type::VUVIVAZU,
+                                           Type::RIVOREZURA, Type::ARCHER,   Type::MINER};
+    return order;
+}
+
+Unit::Unit() = default;
+Unit::~Unit() = default;
+
+Unit* Unit::GetUnitData(Type unitType) { return AssetCache::GetUnitPrefab(unitType); }
+
+engine::GameObject* Unit::CreateUnit(Type unitType) { return AssetCache::GetUnit(unitType); }
+
+// --- Life cycle ---
+
+void Unit::Init(Team* newTeam) {
+    engine::GameObject& self = Owner();
+    // A copy freed early (RemoveWithoutKilling after a death) must not be removed
+    // again by the corpse's pending calls once it lives anew.
+    CancelInvoke("Remove");
+    CancelInvoke("RemoveTheSwoosh");
+    if (!hasInited) {
+        skeletonAnimation = self.GetComponentInChildren<engine::SkeletonAnimation>();
+        if (engine::SkeletonAnimation* animation = skeletonAnimation.Get()) {
+            engine::Renderer* renderer = animation->Owner().GetComponentInChildren<engine::Renderer>();
+            skeletonRenderer = renderer;
+            if (renderer) renderer->sortingLayer = "Stage";
+        }
+        rigidbody2d = self.GetComponent<engine::Rigidbody2D>();
+        collider2d = self.GetComponentInChildren<engine::Collider>();
+        boxCollider2d = self.GetComponentInChildren<engine::BoxCollider2D>();
+        if (engine::Renderer* renderer = skeletonRenderer.Get())
+            originalScale = renderer->Owner().GetTransform().LocalScale();
+        CreateHealthBar();
+        if (engine::SkeletonAnimation* animation = skeletonAnimation.Get()) animation->timeScale = 1.0f;
+        hasBeenSlowed = false;
+        hasBeenFrozen = false;
+        lastHealthChange = Now();
+    }
+    SetToSetupPose();
+
+    const bool isUserSide = newTeam && Game::instance && Game::instance->friendlyTeam.get() == newTeam;
+    currentSkin = isUserSide ? &SkinData::GetCurrentSkin(type) : &SkinData::None();
+
+    SetSlots(skeletonAnimation.Get());
+    if (isUserSide) SetSlotsFromCampaignData(skeletonAnimation.Get());
+
+    team = newTeam;
+    health = maxHealth;
+    lastRunCommand = Now();
+
+    ai = std::make_unique<Ai>(this);
+    hasInited = true;
+
+    SetEnabled(true);
+    if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(true);
+    hasBeenSlowed = false;
+    poisonPerPeriod = 0;
+
+    SoundManager::PlayRandomSound(spawnSound, self.GetTransform().Position(), 1.5f, false, 1,
+                                  SoundManager::MIXER_GROUP::DEFAULT);
+
+    if (HealthBar* bar = healthBar.Get())
+        bar->SetColor(team && team->IsUserTeam() ? bar->goodColor : bar->badColor);
+
+    EmptySlot(SLOT_ROOT);
+
+    if (engine::Renderer* renderer = skeletonRenderer.Get())
+        Game::SetRenderLayer(renderer->Owner(), static_cast<const engine::GameObject*>(nullptr));
+}
+
+void Unit::SetToSetupPose() {
+    if (engine::Skeleton* skeleton = GetSkeleton()) skeleton->SetToSetupPose();
+}
+
+void Unit::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
+    slowStartTime = NEVER;
+    hasBeenSlowed = false;
+    if (team) team->RemoveUnit(this);
+
+    EmptySlot(SLOT_ROOT);
+    SetEnabled(false);
+    health = 0.0f;
+    HideHealthBar();
+    if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(false);
+
+    engine::SkeletonAnimation* animation = skeletonAnimation.Get();
+    PlayOnTrack(animation, "", false, 1.0f, 1);
+    if (animation) animation->timeScale = 1.0f;
+    hasBeenFrozen = false;
+    if (engine::Rigidbody2D* body = rigidbody2d.Get()) body->SetLinearDrag(staticDrag);
+
+    const bool headShotSound = (isHeadShot || isSpearHeadShot) && !headShotDeathSound.empty();
+    SoundManager::PlayRandomSound(headShotSound ? headShotDeathSound : deathSound, Owner().GetTransform().Position(),
+                                  1.5f, false, 100, SoundManager::MIXER_GROUP::DUCK1);
+
+    // The skeleton is flipped while the unit faces -1, so a blow travelling against
+    // the facing meets the unit's front.
+    if (engine::Skeleton* skeleton = GetSkeleton()) {
+        const bool hitFromFront = (dir == 1) == skeleton->flipX;
+        std::string death;
+        if (isSpearHeadShot && isHeadShot && !headShotSpearDeathAnimations.empty())
+            death = hitFromFront ? RandomEntry(headShotSpearDeathAnimations) : headShotSpearFrontDeathAnimation;
+        else if (!isHeadShot || headShotDeathAnimations.empty())
+            death = deathAnimations.empty() ? std::string() : RandomEntry(deathAnimations);
+        else
+            death = hitFromFront ? RandomEntry(headShotDeathAnimations) : headShotFrontDeathAnimation;
+        if (!death.empty()) PlayOnTrack(animation, death, false, 1.0f, 0);
+    }
+
+    Invoke("RemoveTheSwoosh", 0.5);
+    Invoke("Remove", 25.0);
+}
+
+void Unit::Remove() { Owner().SetActive(false); }
+
+void Unit::RemoveWithoutKilling() {
+    if (team) team->RemoveUnit(this);
+    EmptySlot(SLOT_ROOT);
+    SetEnabled(false);
+    health = 0.0f;
+    HideHealthBar();
+    if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(false);
+    Remove();
+}
+
+void Unit::RemoveTheSwoosh() { EmptySlot(SLOT_SWOOSH); }
+
+// --- Cost, skins and slots ---
+
+int32_t Unit::GetCost(bool isOwnedByUser) const {
+    float value = static_cast<float>(cost);
+    if (isOwnedByUser) {
+        if (GetCurrentSkin().hasBuildCostDecrease) value *= LEAF_BUILD_COST_DESCREASE;
+        if (CampaignData::IsInTournamentMode() && TournamentData::GetAvatarType() == TournamentData::AvatarType::GIANT &&
+            type == Type::GIANT)
+            value *= TOURNAMENT_GIANT_COST_FACTOR;
+    }
+    // The default rounding mode sends halves to the even integer.
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+const Skin& Unit::GetCurrentSkin() const {
+    return currentSkin ? *currentSkin : SkinData::GetCurrentSkin(prefabType);
+}
+
+void Unit::SetMultipliers(float newHealthMultiplier, float newDamageMultiplier) {
+    healthMutliplier = newHealthMultiplier;
+    damageMultiplier = newDamageMultiplier;
+}
+
+void Unit::SetCustomSlots(engine::SkeletonAnimation* s, const Level::UnitOverrides& overrides) {
+    SetSlot(s, SLOT_ARROW, overrides.slot_arrow);
+    SetSlot(s, SLOT_HELMET, overrides.slot_helm);
+    SetSlot(s, SLOT_WEAPON, overrides.slot_weapon);
+    SetSlot(s, SLOT_BAG, overrides.slot_bag);
+    SetSlot(s, SLOT_QUIVER, overrides.slot_quiver);
+}
+
+void Unit::SetSlots(engine::SkeletonAnimation* s) {
+    SetSlot(s, SLOT_ARROW, slot_arrow1);
+    SetSlot(s, SLOT_HELMET, slot_helm);
+    SetSlot(s, SLOT_WEAPON, slot_weapon);
+    SetSlot(s, SLOT_BAG, slot_bag);
+    SetSlot(s, SLOT_QUIVER, slot_quiver);
+}
+
+void Unit::SetSlot(engine::SkeletonAnimation* s, const std::string& slot, const std::string& attachment) {
+    if (attachment.empty() || !s || !s->GetSkeleton()) return;
+    std::string error;
+    if (!s->GetSkeleton()->SetAttachment(slot, attachment, &error)) engine::Log::Warning("Can't find skin: ", error);
+}
+
+void Unit::SetSlotsFromCampaignData(engine::SkeletonAnimation* /*s*/) {}
+
+void Unit::ResetUpgradeSlots() {
+    slot_helm.clear();
+    slot_weapon.clear();
+    slot_arrow1.clear();
+    slot_quiver.clear();
+}
+
+bool Unit::IsMilitaryUnit() const { return type != Type::MINER && type != Type::STATUE; }
+
+bool Unit::IsGarrisoned() const {
+    if (!isGarrisoned || UserInterface::Selected() == this) return false;
+    if (!team || !team->wall) return false;
+    const float d = static_cast<float>(team->direction);
+    return Owner().GetTransform().Position().x * d < team->wall->GetTransform().Position().x * d;
+}
+
+void Unit::SetStar(bool isSelected) {
+    engine::Skeleton* skeleton = GetSkeleton();
+    if (!skeleton || !skeleton->FindSlot(SLOT_ROOT)) return;
+    if (!isSelected) {
+        skeleton->EmptyAttachment(SLOT_ROOT);
+        return;
+    }
+    const bool userSide = team && team->IsUserTeam();
+    skeleton->SetAttachment(SLOT_ROOT, userSide ? STAR_ATTACHMENT_USER : STAR_ATTACHMENT_ENEMY);
+}
+
+void Unit::SetPosition(engine::Vec3 position) {
+    Owner().GetTransform().SetPosition(position);
+    if (engine::Rigidbody2D* body = rigidbody2d.Get()) body->SetPosition({position.x, position.y});
+    if (engine::Renderer* renderer = skeletonRenderer.Get())
+        Game::SetRenderLayer(renderer->Owner(), static_cast<const engine::GameObject*>(nullptr));
+}
+
+engine::Skeleton* Unit::GetSkeleton() const {
+    engine::SkeletonAnimation* animation = skeletonAnimation.Get();
+    return animation ? animation->GetSkeleton() : nullptr;
+}
+
+void Unit::EmptySlot(const std::string& slot) {
+    engine::Skeleton* skeleton = GetSkeleton();
+    if (skeleton && skeleton->FindSlot(slot)) skeleton->EmptyAttachment(slot);
+}
+
+// --- Health bar ---
+
+void Unit::CreateHealthBar() {
+    engine::Templates* templates = engine::Templates::Current();
+    engine::GameObject* canvas = templates ? templates->Instantiate(HEALTH_BAR_TEMPLATE, &Owner()) : nullptr;
+    if (!canvas) {
+        engine::Log::Warning("Unit: no template \"", HEALTH_BAR_TEMPLATE, "\"; ", Owner().Name(), " has no health bar");
+        return;
+    }
+    engine::Transform& transform = canvas->GetTransform();
+    if (engine::BoxCollider2D* box = Owner().GetComponentInChildren<engine::BoxCollider2D>(true)) {
+        const engine::Bounds bounds = box->GetBounds();
+        transform.SetPosition({bounds.center.x, bounds.Top() + healthBarHeadOffset, 0.0f});
+    }
+    const engine::Vec3 scale = transform.LocalScale();
+    transform.SetLocalScale({scale.x * HEALTH_BAR_SCALE, scale.y * HEALTH_BAR_SCALE, scale.z * HEALTH_BAR_SCALE});
+    healthBar = Owner().GetComponentInChildren<HealthBar>(true);
+    HideHealthBar();
+}
+
+void Unit::HideHealthBar() {
+    if (HealthBar* bar = healthBar.Get()) bar->Owner().SetActive(false);
+}
+
+void Unit::UpdateHealthBar() {
+    HealthBar* bar = healthBar.Get();
+    if (!UserInterface::instance || !bar) return;
+    if (engine::GameObject* status = bar->statusIndicator.Get()) status->SetActive(false);
+
+    const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
+    engine::GameObject& barObject = bar->Owner();
+    const bool hide = std::fabs(health - maxHealth) < 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    if (hide) {
+        barObject.SetActive(false);
+        return;
+    }
+    if (!barObject.ActiveSelf()) {
+        barObject.SetActive(true);
+        bar->SetBarAmount(ratio, 1.0f);
+    }
+    bar->SetBarAmount(ratio, HEALTH_BAR_EASE);
+    Game::SetRenderLayer(barObject, &Owner());
+}
+
+// --- The least movement (replaced by the full run and animation rules) ---
+
+void Unit::PhysicsStep() {
+    // Units pass through each other: the collider only marks the body's bounds once
+    // the unit is on the field.
+    if (engine::Collider* collider = collider2d.Get(); collider && collider->Enabled()) collider->SetEnabled(false);
+    engine::Rigidbody2D* body = rigidbody2d.Get();
+    if (IsDead() || !body) return;
+    // A fresh behaviour object has no place yet: the unit waits for its formation.
+    if (!ai || ai->reachedWaypoint) {
+        body->SetLinearDrag(staticDrag);
+        body->SetVelocity({0, 0});
+        return;
+    }
+    const engine::Vec2 position = body->Position();
+    const engine::Vec2 toWaypoint{ai->waypoint.x - position.x, ai->waypoint.y - position.y};
+    const float distance = std::hypot(toWaypoint.x, toWaypoint.y);
+    if (distance < WAYPOINT_STOP_DISTANCE) {
+        body->SetLinearDrag(staticDrag);
+        body->SetVelocity({0, 0});
+        return;
+    }
+    body->SetLinearDrag(runningDrag);
+    // No faster than reaches the place in one step, so the unit never overshoots it.
+    const float speed = std::min(runPower * SPEED_PER_RUN_POWER, distance / engine::Time::FixedDeltaTime());
+    body->SetVelocity({toWaypoint.x / distance * speed, toWaypoint.y / distance * speed});
+    lastRunCommand = Now();
+    if (std::fabs(toWaypoint.x) > WAYPOINT_STOP_DISTANCE) intendedRunDirection = toWaypoint.x < 0 ? -1.0f : 1.0f;
+}
+
+void Unit::FrameStep() {
+    if (IsDead()) return;
+    const engine::Rigidbody2D* body = rigidbody2d.Get();
+    const engine::Vec2 velocity = body ? body->Velocity() : engine::Vec2{0, 0};
+    const bool moving = std::hypot(velocity.x, velocity.y) >= MOVING_SPEED;
+
+    if (moving && std::fabs(velocity.x) >= MOVING_SPEED) directionFacing = velocity.x < 0 ? -1.0f : 1.0f;
+    else if (!moving && team) directionFacing = static_cast<float>(team->direction); // at rest, face the enemy
+
+    const float depthScale = Game::BattlefieldScale(Owner().GetTransform().Position().y);
+    engine::Skeleton* skeleton = GetSkeleton();
+    if (skeleton) skeleton->flipX = directionFacing < 0;
+    if (engine::Renderer* renderer = skeletonRenderer.Get()) {
+        // Without a skeleton to flip, a mirrored scale turns the picture.
+        const float mirror = skeleton ? 1.0f : directionFacing;
+        renderer->Owner().GetTransform().SetLocalScale(
+            {originalScale.x * depthScale * mirror, originalScale.y * depthScale, originalScale.z});
+        Game::SetRenderLayer(renderer->Owner(), static_cast<const engine::GameObject*>(nullptr));
+    }
+
+    engine::SkeletonAnimation* animation = skeletonAnimation.Get();
+    if (moving && !runAnimations.empty()) PlayOnTrack(animation, runAnimations.front(), true, runModifier, 0);
+    else if (!moving && !standAnimations.empty()) PlayOnTrack(animation, standAnimations.front(), true, 1.0f, 0);
+
+    UpdateHealthBar();
+}
+
+void Unit::Register(engine::TypeRegistry& registry) {
+    registry.Add<Unit>("Unit")
+        .Field("burnStartTime", &Unit::burnStartTime)
+        .Field("burnLastBurn", &Unit::burnLastBurn)
+        .Field("slowStartTime", &Unit::slowStartTime)
+        .Field("hasBeenSlowed", &Unit::hasBeenSlowed)
+        .Field("freezeStartTime", &Unit::freezeStartTime)
+        .Field("hasBeenFrozen", &Unit::hasBeenFrozen)
+        .Field("isZombie", &Unit::isZombie)
+        .Field("cost", &Unit::cost, "gold cost before perks")
+        .Field("buildTime", &Unit::buildTime, "seconds to build")
+        .Field("population", &Unit::population, "population the unit takes")
+        .Field("formationGroup", &Unit::formationGroup, "the formation group it joins")
+        .Field("userControlledDamageMultiplier", &Unit::userControlledDamageMultiplier)
+        .Field("directionFacing", &Unit::directionFacing)
+        .Field("intendedRunDirection", &Unit::intendedRunDirection)
+        .Field("attackRange", &Unit::attackRange)
+        .Field("attackRangeSecondLine", &Unit::attackRangeSecondLine)
+        .Field("lastDamagedTime", &Unit::lastDamagedTime)
+        .Field("health", &Unit::health)
+        .Field("enemySkin", &Unit::enemySkin, "skeleton skin on the computer's side")
+        .Field("skin", &Unit::skin, "skeleton skin on the user's side")
+        .Field("attackPushPower", &Unit::attackPushPower)
+        .Field("attackDamage", &Unit::attackDamage)
+        .Field("maxHealth", &Unit::maxHealth)
+        .Field("runModifier", &Unit::runModifier, "speed of the run animations")
+        .Field("runAnimations", &Unit::runAnimations)
+        .Field("standAnimations", &Unit::standAnimations)
+        .Field("attackAnimations", &Unit::attackAnimations)
+        .Field("deathAnimations", &Unit::deathAnimations)
+        .Field("staticDrag", &Unit::staticDrag)
+        .Field("runningDrag", &Unit::runningDrag)
+        .Field("id", &Unit::id)
+        .Field("unitType", &Unit::type, "the kind as its behaviour sees it (\"type\" names the component)")
+        .Field("prefabType", &Unit::prefabType, "the kind the template cache keys it by")
+        .Field("runPower", &Unit::runPower, "largest run force per axis")
+        .Field("lastRunCommand", &Unit::lastRunCommand)
+        .Field("isGarrisoned", &Unit::isGarrisoned)
+        .Field("hasInited", &Unit::hasInited)
+        .Field("slot_helm", &Unit::slot_helm)
+        .Field("slot_weapon", &Unit::slot_weapon)
+        .Field("slot_arrow1", &Unit::slot_arrow1)
+        .Field("slot_bag", &Unit::slot_bag)
+        .Field("slot_quiver", &Unit::slot_quiver)
+        .Field("originalScale", &Unit::originalScale)
+        .Field("healthBarHeadOffset", &Unit::healthBarHeadOffset)
+        .Field("healthMutliplier", &Unit::healthMutliplier)
+        .Field("damageMultiplier", &Unit::damageMultiplier)
+        .Field("spawnSound", &Unit::spawnSound)
+        .Field("deathSound", &Unit::deathSound)
+        .Field("lastHealthChange", &Unit::lastHealthChange)
+        .Field("healthBarShowTimeAfterChange", &Unit::healthBarShowTimeAfterChange)
+        .Field("runWhileBlockingAnimations", &Unit::runWhileBlockingAnimations)
+        .Field("standWhileBlockingAnimations", &Unit::standWhileBlockingAnimations)
+        .Field("attackAnimationsSecondLine", &Unit::attackAnimationsSecondLine)
+        .Field("attackWhileBlockingAnimations", &Unit::attackWhileBlockingAnimations)
+        .Field("blockAnimations", &Unit::blockAnimations)
+        .Field("idleAnimations", &Unit::idleAnimations)
+        .Field("fallAnimations", &Unit::fallAnimations)
+        .Field("headShotDeathAnimations", &Unit::headShotDeathAnimations)
+        .Field("headShotFrontDeathAnimation", &Unit::headShotFrontDeathAnimation)
+        .Field("headShotSpearDeathAnimations", &Unit::headShotSpearDeathAnimations)
+        .Field("headShotSpearFrontDeathAnimation", &Unit::headShotSpearFrontDeathAnimation)
+        .Field("headShotDeathSound", &Unit::headShotDeathSound)
+        .Field("painSound", &Unit::painSound)
+        .Field("impactSound", &Unit::impactSound)
+        .Field("strikeSound", &Unit::strikeSound)
+        .Field("blockSound", &Unit::blockSound)
+        .Field("stoppingDrag", &Unit::stoppingDrag)
+        .Field("blockingDrag", &Unit::blockingDrag)
+        .Field("headShotBonusDamage", &Unit::headShotBonusDamage)
+        .Field("attackRangeMultiplier", &Unit::attackRangeMultiplier)
+        .Field("poisonPerPeriod", &Unit::poisonPerPeriod)
+        .Field("poisonTimePeriod", &Unit::poisonTimePeriod)
+        .Field("lastPoisonTime", &Unit::lastPoisonTime)
+        .Field("timeStunnedTill", &Unit::timeStunnedTill)
+        .Method("Remove", &Unit::Remove)
+        .Method("RemoveTheSwoosh", &Unit::RemoveTheSwoosh);
+}
+
+// --- HealthBar ---
+
+void HealthBar::Start() {
+    if (engine::GameObject* status = statusIndicator.Get()) status->SetActive(false);
+}
+
+namespace {
+engine::Image* BarImage(const HealthBar& healthBar) {
+    engine::GameObject* bar = healthBar.bar.Get();
+    return bar ? bar->GetComponent<engine::Image>() : nullptr;
+}
+} // namespace
+
+void HealthBar::SetBarAmount(float ratio, float factor) {
+    engine::Image* image = BarImage(*this);
+    if (!image) return;
+    const float t = std::clamp(factor, 0.0f, 1.0f);
+    image->fillAmount = std::clamp(image->fillAmount + (ratio - image->fillAmount) * t, 0.0f, 1.0f);
+}
+
+float HealthBar::BarAmount() const {
+    const engine::Image* image = BarImage(*this);
+    return image ? image->fillAmount : 0.0f;
+}
+
+void HealthBar::SetColor(engine::Color color) {
+    if (engine::Image* image = BarImage(*this)) image->color = color;
+}
+
+void HealthBar::Register(engine::TypeRegistry& registry) {
+    registry.Add<HealthBar>("HealthBar")
+        .Field("bar", &HealthBar::bar, "object whose Image fill is the bar")
+        .Field("goodColor", &HealthBar::goodColor, "bar colour on the user's side")
+        .Field("badColor", &HealthBar::badColor, "bar colour on the computer's side")
+        .Field("statusIndicator", &HealthBar::statusIndicator, "status icon object");
+}
+
+} // namespace game

@@ -1,0 +1,222 @@
+#pragma once
+// Base of every fighter, worker, statue and barricade of a match. A unit is a
+// component on an object made from a unit template ("Units/...") and held in its
+// kind's pool by the AssetCache: constructor defaults are set once per copy, Init
+// runs at every spawn, and an inactive copy is free for reuse.
+//
+// This header is the one declaration of the unit base; its behaviour is spread over
+// source files by topic (Unit.cpp: life cycle, skins and slots, health bar; the
+// movement, combat and damage files come with the unit's fighting behaviour).
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Formation.h"
+#include "core/Level.h"
+#include "engine/object/Component.h"
+#include "engine/object/FieldCodec.h"
+#include "engine/object/Handle.h"
+#include "engine/object/Math.h"
+#include "progress/Skin.h"
+
+namespace engine {
+class BoxCollider2D;
+class Collider;
+class GameObject;
+class Renderer;
+class Rigidbody2D;
+class Skeleton;
+class SkeletonAnimation;
+class TypeRegistry;
+} // namespace engine
+
+namespace game {
+
+class Ai;
+class HealthBar;
+class Team;
+
+class Unit : public engine::Component {
+public:
+    using Type = UnitType;
+    enum class DAMAGE_TYPE : int32_t { NORMAL = 0, FIRE = 1, CRIT = 2, POISON = 3 };
+
+    static constexpr float NEVER = -std::numeric_limits<float>::infinity();
+    static constexpr float LEAF_BUILD_COST_DESCREASE = 0.9f;
+    static constexpr float TOURNAMENT_GIANT_COST_FACTOR = 0.75f;
+
+    inline static const std::string SLOT_ARROW = "Arrow1";
+    inline static const std::string SLOT_QUIVER = "Quiver1";
+    inline static const std::string SLOT_BAG = "bag";
+    inline static const std::string SLOT_WEAPON = "weapon";
+    inline static const std::string SLOT_HELMET = "helm";
+    inline static const std::string SLOT_ROOT = "root";
+    inline static const std::string SLOT_SWOOSH = "Swoosh";
+
+    /// Order of kinds inside a formation (VUVIVAZU_ELITE, ARCHER_ELITE and BARRICADE are absent).
+    static const std::vector<Type>& formationOrder();
+    /// Build priority of the computer commander.
+    static const std::array<Type, 6>& buyOrder();
+
+    // Template values and state (defaults are the constructor's).
+    float burnStartTime = NEVER;
+    float burnLastBurn = NEVER;
+    float slowStartTime = NEVER;
+    bool hasBeenSlowed = false;
+    float freezeStartTime = NEVER;
+    bool hasBeenFrozen = false;
+    bool isZombie = false;
+    int32_t cost = 0;
+    int32_t buildTime = 0;
+    int32_t population = 1;
+    Formation::Group formationGroup = Formation::Group::MEELEE;
+    float userControlledDamageMultiplier = 2.0f;
+    engine::Handle<engine::SkeletonAnimation> skeletonAnimation;
+    engine::Handle<engine::Renderer> skeletonRenderer;
+    float directionFacing = 1.0f;
+    float intendedRunDirection = 1.0f;
+    engine::Handle<engine::Rigidbody2D> rigidbody2d;
+    engine::Handle<engine::Collider> collider2d;
+    engine::Handle<engine::BoxCollider2D> boxCollider2d;
+    float attackRange = 1.5f;
+    float attackRangeSecondLine = 1.5f;
+    float lastDamagedTime = 0.0f;
+    float health = 100.0f;
+    std::string enemySkin;
+    std::string skin;
+    float attackPushPower = 5000.0f;
+    float attackDamage = 50.0f;
+    float maxHealth = 100.0f;
+    float runModifier = 1.7f;
+    std::vector<std::string> runAnimations;
+    std::vector<std::string> standAnimations;
+    std::vector<std::string> attackAnimations;
+    std::vector<std::string> deathAnimations;
+    float staticDrag = 10.0f;
+    float runningDrag = 0.0f;
+    int32_t id = -1;
+    Type type = Type::MINION;
+    Type prefabType = Type::MINION;
+    float runPower = 50.0f;
+    float lastRunCommand = 0.0f;
+    bool isGarrisoned = false;
+    std::unique_ptr<Ai> ai;
+    Team* team = nullptr;
+    bool hasInited = false;
+    std::string slot_helm, slot_weapon, slot_arrow1, slot_bag, slot_quiver;
+    engine::Vec3 originalScale{1, 1, 1};
+    engine::Handle<HealthBar> healthBar;
+    float healthBarHeadOffset = 0.08f;
+    float healthMutliplier = 1.0f;
+    float damageMultiplier = 1.0f;
+    std::string spawnSound = "Spawn";
+    std::string deathSound = "Death";
+    float lastHealthChange = 0.0f;
+    float healthBarShowTimeAfterChange = 5.0f;
+    const Skin* currentSkin = nullptr;
+    // Further template values of every kind (their own behaviour reads most of them).
+    std::vector<std::string> runWhileBlockingAnimations;
+    std::vector<std::string> standWhileBlockingAnimations;
+    std::vector<std::string> attackAnimationsSecondLine;
+    std::vector<std::string> attackWhileBlockingAnimations;
+    std::vector<std::string> blockAnimations;
+    std::vector<std::string> idleAnimations;
+    std::vector<std::string> fallAnimations;
+    std::vector<std::string> headShotDeathAnimations{"Death-Headshot"};
+    std::string headShotFrontDeathAnimation = "Death-Headshot-Forward";
+    std::vector<std::string> headShotSpearDeathAnimations{"Death-Headshot-Vuvivazu-Spear", "Death-Headshot-Spear"};
+    std::string headShotSpearFrontDeathAnimation = "Death-Headshot-Forward-Spear";
+    std::string headShotDeathSound;
+    std::string painSound = "Pain";
+    std::string impactSound = "ImpactGeneric";
+    std::string strikeSound = "StrikeGeneric";
+    std::string blockSound = "BlockGeneric";
+    float stoppingDrag = 0.0f;
+    float blockingDrag = 0.0f;
+    float headShotBonusDamage = 30.0f;
+    float attackRangeMultiplier = 1.0f;
+    int32_t poisonPerPeriod = 0;
+    float poisonTimePeriod = 2.0f;
+    float lastPoisonTime = 0.0f;
+    float timeStunnedTill = 0.0f;
+
+    Unit();
+    ~Unit() override;
+
+    // Statics.
+    /// The Unit of the kind's template, or null when the cache holds none.
+    static Unit* GetUnitData(Type unitType);
+    /// A pooled, activated instance of the kind; null (logged) when the cache holds none.
+    static engine::GameObject* CreateUnit(Type unitType);
+
+    // Virtual operations (the unit base's share; the kinds replace them).
+    virtual void Init(Team* team);
+    virtual void SetToSetupPose();
+    virtual void CreateHealthBar();
+    virtual void SetSlots(engine::SkeletonAnimation* s);
+    virtual void SetSlot(engine::SkeletonAnimation* s, const std::string& slot, const std::string& attachment);
+    virtual void UpdateHealthBar();
+    virtual void Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot);
+    virtual void SetSlotsFromCampaignData(engine::SkeletonAnimation* s);
+    void FrameStep() override;
+    void PhysicsStep() override;
+
+    // Operations.
+    /// The template cost; on the user's side with the skin and avatar discounts,
+    /// rounded to the nearest integer (halves to even).
+    int32_t GetCost(bool isOwnedByUser) const;
+    const Skin& GetCurrentSkin() const;
+    void SetMultipliers(float healthMutliplier, float damageMultiplier);
+    void SetCustomSlots(engine::SkeletonAnimation* s, const Level::UnitOverrides& overrides);
+    void ResetUpgradeSlots();
+    bool IsMilitaryUnit() const;
+    bool IsDead() const { return health <= 0.0f; }
+    bool IsZombie() const { return isZombie; }
+    void Garrison() { isGarrisoned = true; }
+    void UnGarrison() { isGarrisoned = false; }
+    bool IsGarrisoned() const;
+    void SetStar(bool isSelected);
+    void SetPosition(engine::Vec3 position);
+    /// Deactivates the object, freeing it in its pool (also called by name after Kill).
+    void Remove();
+    void RemoveWithoutKilling();
+    void RemoveTheSwoosh();
+    /// The unit's skeleton, or null.
+    engine::Skeleton* GetSkeleton() const;
+
+    static void Register(engine::TypeRegistry& registry);
+
+private:
+    /// Empties a slot of the skeleton when it has one.
+    void EmptySlot(const std::string& slot);
+    /// Hides the health bar's object when there is one.
+    void HideHealthBar();
+};
+
+/// The world-space health bar of a unit or statue (template "HealthBarCanvas").
+class HealthBar : public engine::Component {
+public:
+    engine::ObjectRef<engine::GameObject> bar; ///< object with the Image whose fill is the bar
+    engine::Color goodColor{0.25f, 0.75f, 0.3f, 1};
+    engine::Color badColor{0.85f, 0.2f, 0.2f, 1};
+    engine::ObjectRef<engine::GameObject> statusIndicator;
+
+    void Start() override;
+    void SetBarAmount(float ratio, float factor);
+    float BarAmount() const;
+    void SetColor(engine::Color color);
+    static void Register(engine::TypeRegistry& registry);
+};
+
+} // namespace game
+
+namespace engine {
+template <> struct EnumNames<game::Unit::DAMAGE_TYPE> {
+    using E = game::Unit::DAMAGE_TYPE;
+    static constexpr std::pair<E, const char*> VALUES[] = {
+        {E::NORMAL, "NORMAL"}, {E::FIRE, "FIRE"}, {E::CRIT, "CRIT"}, {E::POISON, "POISON"}};
+};
+} // namespace engine

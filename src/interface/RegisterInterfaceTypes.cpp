@@ -1,0 +1,27 @@
+#include "interface/RegisterInterfaceTypes.h"
+
+#include "engine/object/TypeRegistry.h"
+#include "interface/ButtonCall.h"
+#include "interface/Hud.h"
+#include "interface/PauseMenu.h"
+#include "interface/SetInActiveAfterTime.h"
+#include "interface/StartOfGameScroll.h"
+#include "interface/UnitUnlocked.h"
+#include "interface/UserInterface.h"
+#include "interface/WinMenu.h"
+
+namespace game {
+
+void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
+    ButtonCall::Register(registry);
+    Hud::Register(registry);
+    PauseMenu::Register(registry);
+    StartOfGameScroll::Register(registry);
+    UserInterface::Register(registry);
+    UnitUnlocked::Register(registry);
+    WinMenu::Register(registry);
+    SetInActiveAfterTime::Register(registry);
+    SetInActiveAfterTimeOnDemand::Register(registry);
+}
+
+} // namespace game

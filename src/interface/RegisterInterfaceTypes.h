@@ -1,0 +1,7 @@
+#pragma once
+// Registers the component types of this folder with the type registry.
+namespace engine { class TypeRegistry; }
+
+namespace game {
+void RegisterInterfaceTypes(engine::TypeRegistry& registry);
+} // namespace game

@@ -1,0 +1,32 @@
+#include "interface/SetInActiveAfterTime.h"
+
+#include "engine/object/GameObject.h"
+#include "engine/object/TypeRegistry.h"
+
+namespace game {
+
+namespace {
+
+/// Waits game time, then switches the object off, which hands a pooled effect back.
+engine::Routine DeactivateAfter(engine::GameObject* object, double seconds) {
+    co_await engine::WaitSeconds{seconds};
+    object->SetActive(false);
+}
+
+} // namespace
+
+void SetInActiveAfterTime::OnEnable() { StartRoutine(DeactivateAfter(&Owner(), secondsToWait)); }
+
+void SetInActiveAfterTime::Register(engine::TypeRegistry& registry) {
+    registry.Add<SetInActiveAfterTime>("SetInActiveAfterTime").Field("secondsToWait", &SetInActiveAfterTime::secondsToWait);
+}
+
+void SetInActiveAfterTimeOnDemand::StartTimer() { StartRoutine(DeactivateAfter(&Owner(), secondsToWait)); }
+
+void SetInActiveAfterTimeOnDemand::Register(engine::TypeRegistry& registry) {
+    registry.Add<SetInActiveAfterTimeOnDemand>("SetInActiveAfterTimeOnDemand")
+        .Field("secondsToWait", &SetInActiveAfterTimeOnDemand::secondsToWait)
+        .Method("StartTimer", &SetInActiveAfterTimeOnDemand::StartTimer);
+}
+
+} // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// Presentation timers that deactivate their object, returning a pooled effect to its
+// pool: SetInActiveAfterTime a given time after each enable, SetInActiveAfterTimeOnDemand
+// a given time after each StartTimer call (every call starts one more wait).
+#include "engine/loop/Routine.h"
+#include "engine/object/Component.h"
+
+namespace engine { class TypeRegistry; }
+
+namespace game {
+
+class SetInActiveAfterTime : public engine::Component {
+public:
+    float secondsToWait = 1.0f;
+    void OnEnable() override;
+    static void Register(engine::TypeRegistry& registry);
+};
+
+class SetInActiveAfterTimeOnDemand : public engine::Component {
+public:
+    float secondsToWait = 1.0f;
+    void StartTimer();
+    static void Register(engine::TypeRegistry& registry);
+};
+
+} // namespace game

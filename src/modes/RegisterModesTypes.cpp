@@ -1,0 +1,16 @@
+#include "modes/RegisterModesTypes.h"
+
+#include "engine/object/TypeRegistry.h"
+#include "modes/EndlessDeads.h"
+#include "modes/Personality.h"
+#include "modes/TournamentLevel.h"
+
+namespace game {
+
+void RegisterModesTypes(engine::TypeRegistry& registry) {
+    Personality::Register(registry);
+    TournamentLevel::Register(registry);
+    EndlessDeads::Register(registry);
+}
+
+} // namespace game

@@ -1,0 +1,157 @@
+#include "support/MatchFixture.h"
+
+#include "app/RegisterGameTypes.h"
+#include "core/AssetCache.h"
+#include "core/Game.h"
+#include "core/Level.h"
+#include "core/LoadingScreen.h"
+#include "core/SoundManager.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/EventSystem.h"
+#include "interface/Hud.h"
+#include "interface/StartOfGameScroll.h"
+#include "interface/UnitUnlocked.h"
+#include "interface/UserInterface.h"
+#include "progress/AchievementsData.h"
+#include "progress/CampaignData.h"
+#include "progress/LootBoxData.h"
+#include "progress/ShopData.h"
+#include "progress/SkinData.h"
+#include "progress/TournamentData.h"
+
+namespace matchtest {
+
+namespace fs = std::filesystem;
+
+MatchFixture::MatchFixture() = default;
+MatchFixture::~MatchFixture() = default;
+
+void MatchFixture::SetUp() {
+    StandInFixture::SetUp();
+    previousSettings = engine::Settings::Current();
+    settings.Set("store.secureKey", "match-test-key", true);
+    engine::Settings::SetCurrent(settings);
+    previousStore = engine::PreferenceStore::Current();
+    previousIndex = engine::ResourceIndex::Current();
+    previousTemplates = engine::Templates::Current();
+    store = engine::PreferenceStore::Open(folders.data / "preferences.sqlite");
+    engine::PreferenceStore::SetCurrent(store.get());
+    app::RegisterGameTypes(engine::TypeRegistry::Current());
+    ForgetProcessState();
+
+    input = std::make_unique<engine::InputSystem>();
+    pointers = std::make_unique<engine::EventSystem>();
+    physics = std::make_unique<engine::PhysicsWorld>();
+    animation = std::make_unique<engine::AnimationSystem>();
+    engine::AudioSettings silent;
+    silent.silent = true;
+    audio = std::make_unique<engine::AudioSystem>(silent);
+    engine->AddSystem(input.get());
+    engine->AddSystem(pointers.get());
+    engine->AddSystem(physics.get());
+    engine->AddSystem(animation.get());
+    engine->AddSystem(audio.get());
+
+    // The game's content, mirrored file by file so a test may replace any file.
+    contentRoot = folder.root / "content";
+    const fs::path source = STATUEFALL_SOURCE_CONTENT;
+    fs::create_directories(contentRoot);
+    for (auto it = fs::recursive_directory_iterator(source); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path target = contentRoot / fs::relative(it->path(), source);
+        if (it->is_directory()) fs::create_directories(target);
+        else fs::create_symlink(fs::canonical(it->path()), target);
+    }
+}
+
+void MatchFixture::TearDown() {
+    engine->Scenes().CloseAll();
+    ForgetProcessState();
+    audio.reset();
+    animation.reset();
+    physics.reset();
+    pointers.reset();
+    input.reset();
+    engine::Templates::SetCurrent(previousTemplates);
+    engine::ResourceIndex::SetCurrent(previousIndex);
+    sceneSource.reset();
+    templates.reset();
+    index.reset();
+    engine::PreferenceStore::SetCurrent(previousStore);
+    store.reset();
+    engine::Settings::SetCurrent(previousSettings);
+    engine::Time::SetTimeScale(1.0f);
+    StandInFixture::TearDown();
+}
+
+void MatchFixture::ForgetProcessState() {
+    game::AssetCache::ResetProcessState();
+    game::SoundManager::ResetProcessState();
+    game::LoadingScreen::ResetProcessState();
+    game::UnitUnlocked::unitsToUnlock.clear();
+    game::Game::levelToLoad = "Level1";
+    game::Game::personalityToLoad.clear();
+    game::CampaignData::ResetProcessState();
+    game::SkinData::Unload();
+    game::ShopData::Unload();
+}
+
+void MatchFixture::Content(const std::string& relative, const std::string& text) {
+    const fs::path target = contentRoot / relative;
+    fs::create_directories(target.parent_path());
+    fs::remove(target);
+    folder.Write("content/" + relative, text);
+}
+
+void MatchFixture::UseContent() {
+    index = std::make_unique<engine::ResourceIndex>(engine::ResourceIndex::Build(contentRoot));
+    engine::ResourceIndex::SetCurrent(index.get());
+    templates = std::make_unique<engine::Templates>(*index);
+    engine::Templates::SetCurrent(templates.get());
+    sceneSource = std::make_unique<engine::ContentSceneSource>(*templates);
+    engine->Scenes().SetSource(sceneSource.get());
+}
+
+void MatchFixture::LoadScene(const std::string& scene) {
+    if (!index) UseContent();
+    engine->Scenes().LoadScene(scene);
+    RunFrames(1);
+}
+
+game::Game& MatchFixture::StartMatch(const std::string& level, bool closeBriefing) {
+    game::Game::levelToLoad = level;
+    LoadScene("Game");
+    EXPECT_NE(game::Game::instance, nullptr) << "the scene \"Game\" has no match controller";
+    if (closeBriefing && game::Game::instance && !game::Game::instance->hasStarted) {
+        game::Hud* hud = game::Hud::instance;
+        if (hud && hud->startOfGameScroll) hud->startOfGameScroll->Close();
+        else {
+            engine::Time::SetTimeScale(1.0f);
+            game::Game::instance->StartGame();
+        }
+    }
+    return *game::Game::instance;
+}
+
+void MatchFixture::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) engine->Frame(engine::Engine::HEADLESS_DELTA);
+}
+
+void MatchFixture::RunGameSeconds(double seconds, int maxFrames) {
+    const double end = engine::Time::time() + seconds;
+    for (int i = 0; i < maxFrames && engine::Time::time() < end - 1e-9; ++i) engine->Frame(engine::Engine::HEADLESS_DELTA);
+}
+
+bool MatchFixture::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        engine->Frame(engine::Engine::HEADLESS_DELTA);
+    }
+    return done();
+}
+
+} // namespace matchtest
