@@ -23,6 +23,28 @@ void Ai::Update() {
         hasMadeItToFormationAfterSpawn = true;
 }
 
+void Ai::UpdateBlock() {}
+
+bool Ai::NeedsToRunAway() { return false; }
+
+void Ai::UpdateTarget() {}
+
+engine::Vec2 Ai::GetTargetAttackSpot(Unit* target, Unit* /*unit*/) {
+    if (!target) return waypoint;
+    return target->Owner().GetTransform().Position().XY();
+}
+
+void Ai::RunToTarget(Unit* /*unit*/, engine::Vec2 /*target*/, bool /*adjustYEarly*/) {}
+
+bool Ai::InAgroRange(Unit* /*target*/, Unit* /*unit*/) { return false; }
+
+bool Ai::CanAttack(Unit* /*target*/, Unit* /*unit*/) { return false; }
+
+float Ai::AiDistance(Unit* target, Unit* unit) {
+    if (!target || !unit) return 0.0f;
+    return std::fabs(target->Owner().GetTransform().Position().x - unit->Owner().GetTransform().Position().x);
+}
+
 void Ai::SetWaypoint(engine::Vec2 point) {
     waypoint = point;
     reachedWaypoint = false;

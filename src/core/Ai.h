@@ -37,8 +37,18 @@ public:
     float lastFollowUpdate = 0.0f;
     static constexpr float DIRECTION_CHANGE_FREQUENCY = 1.0f;
 
+    // Virtual operations, in slot order; the kinds' behaviours replace them.
     /// One decision step, run by the side on every physics step.
     virtual void Update();
+    virtual void UpdateBlock();
+    virtual bool NeedsToRunAway();
+    virtual void UpdateTarget();
+    virtual engine::Vec2 GetTargetAttackSpot(Unit* target, Unit* unit);
+    virtual void RunToTarget(Unit* unit, engine::Vec2 target, bool adjustYEarly);
+    virtual bool InAgroRange(Unit* target, Unit* unit);
+    virtual bool CanAttack(Unit* target, Unit* unit);
+    virtual float AiDistance(Unit* target, Unit* unit);
+
     void SetWaypoint(engine::Vec2 point);
     bool IsInTheFormation() const { return hasMadeItToFormationAfterSpawn; }
 };

@@ -255,6 +255,12 @@ void Unit::SetSlot(engine::SkeletonAnimation* s, const std::string& slot, const 
 
 void Unit::SetSlotsFromCampaignData(engine::SkeletonAnimation* /*s*/) {}
 
+void Unit::SetSlot(engine::SkeletonGraphic* /*s*/, const std::string& /*slot*/, const std::string& /*attachment*/) {}
+
+bool Unit::UpdatePlayerInterface() { return false; }
+
+void Unit::SetSlotsForSkinSelect(engine::SkeletonGraphic* /*s*/, const Skin& /*skin*/, int32_t /*level*/) {}
+
 void Unit::ResetUpgradeSlots() {
     slot_helm.clear();
     slot_weapon.clear();

@@ -30,6 +30,7 @@ class Renderer;
 class Rigidbody2D;
 class Skeleton;
 class SkeletonAnimation;
+class SkeletonGraphic;
 class TypeRegistry;
 } // namespace engine
 
@@ -152,17 +153,57 @@ public:
     /// A pooled, activated instance of the kind; null (logged) when the cache holds none.
     static engine::GameObject* CreateUnit(Type unitType);
 
-    // Virtual operations (the unit base's share; the kinds replace them).
+    // Virtual operations, in slot order; the kinds replace them. Each topic file
+    // holds its own: Unit.cpp (life cycle, skins and slots, health bar),
+    // UnitMovement.cpp (animation and movement), UnitCombat.cpp (attack, hit and
+    // block), UnitDamage.cpp (damage, healing and status effects).
+    virtual void Mine();
     virtual void Init(Team* team);
     virtual void SetToSetupPose();
     virtual void CreateHealthBar();
     virtual void SetSlots(engine::SkeletonAnimation* s);
     virtual void SetSlot(engine::SkeletonAnimation* s, const std::string& slot, const std::string& attachment);
-    virtual void UpdateHealthBar();
-    virtual void Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot);
-    virtual void SetSlotsFromCampaignData(engine::SkeletonAnimation* s);
-    void FrameStep() override;
+    /// The interface-skeleton form (unit previews of the armory and the shops).
+    virtual void SetSlot(engine::SkeletonGraphic* s, const std::string& slot, const std::string& attachment);
+    virtual bool MustRunAtFullTimeScale();
     void PhysicsStep() override;
+    virtual void Poison(int32_t amount);
+    virtual void UpdateHealthBar();
+    virtual float GetRunModifier();
+    void FrameStep() override;
+    virtual void UpdateDrag();
+    virtual void Run(float x, float y, bool shouldFaceDirection);
+    virtual bool CanAttack();
+    virtual void Attack();
+    virtual void ReleaseAttack();
+    virtual bool CanBlockAttack();
+    virtual void Hit();
+    virtual Unit* HitWithDamage(float damage);
+    virtual void SplashDamage(engine::Vec3 position, float amount, Unit* targetHit);
+    virtual bool CanBePushed();
+    virtual bool CanReceiveReflectDamage();
+    virtual void Damage(float amount, float direction, Unit* inflictor, bool isHeadShot, bool isBlockable,
+                        DAMAGE_TYPE damageType);
+    virtual void Freeze();
+    virtual void Slow();
+    virtual void UpdateSlow();
+    virtual float GetSlowTimeScale();
+    virtual void Burn();
+    virtual void Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot);
+    virtual bool IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
+    virtual bool IsAttacking(bool checkIfCloseToFinishing);
+    virtual bool IsAttackingWhileBlocking();
+    virtual bool CanRun();
+    virtual bool UpdatePlayerInterface();
+    virtual void Stun(float t, bool shouldFall);
+    virtual void SetSlotsFromCampaignData(engine::SkeletonAnimation* s);
+    virtual void SetSlotsForSkinSelect(engine::SkeletonGraphic* s, const Skin& skin, int32_t level);
+
+    // --- Animation and movement (UnitMovement.cpp): further operations ---
+
+    // --- Attack, hit and block (UnitCombat.cpp): further operations ---
+
+    // --- Damage, healing and status effects (UnitDamage.cpp): further operations ---
 
     // Operations.
     /// The template cost; on the user's side with the skin and avatar discounts,
