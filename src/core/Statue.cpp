@@ -135,17 +135,28 @@ void Statue::PhysicsStep() {
     team->gold += amount;
     lastPassiveIncomeTime = now;
 
-    if (!team->IsUserTeam() || AssetCache::GetEffectPrefab(INCOME_EFFECT).empty()) return;
-    engine::GameObject* effect = AssetCache::GetEffect(INCOME_EFFECT);
+    ShowIncomeEffect(INCOME_EFFECT, "+" + std::to_string(amount), {INCOME_EFFECT_OFFSET_X, 0.0f});
+}
+
+void Statue::ShowIncomeEffect(const char* effectName, const std::string& label, engine::Vec2 offset) {
+    if (!team || !team->IsUserTeam() || AssetCache::GetEffectPrefab(effectName).empty()) return;
+    engine::GameObject* effect = AssetCache::GetEffect(effectName);
     if (!effect) return;
     if (Game* game = Game::instance; game && game->screenSpaceCanvas)
         effect->GetTransform().SetParent(game->screenSpaceCanvas.Get(), false);
     const engine::Bounds bounds = ColliderBounds(Owner());
-    effect->GetTransform().SetPosition({bounds.center.x + INCOME_EFFECT_OFFSET_X, bounds.Top(), 0.0f});
-    const std::string label = "+" + std::to_string(amount);
+    effect->GetTransform().SetPosition({bounds.center.x + offset.x, bounds.Top() + offset.y, 0.0f});
     if (engine::TextMesh* mesh = effect->GetComponentInChildren<engine::TextMesh>()) mesh->text = label;
     else if (engine::Text* text = effect->GetComponentInChildren<engine::Text>()) text->text = label;
 }
+
+void Statue::Poison(int32_t /*amount*/) {}
+
+void Statue::Burn() {}
+
+void Statue::Slow() {}
+
+void Statue::Freeze() {}
 
 void Statue::Register(engine::TypeRegistry& registry) {
     registry.Add<Statue>("Statue")

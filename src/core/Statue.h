@@ -2,6 +2,7 @@
 // A side's statue: a unit that stands still, pays its side an income and falls when
 // its health is gone. It is in its side's units but in no formation.
 #include <cstdint>
+#include <string>
 
 #include "core/Ai.h"
 #include "core/Unit.h"
@@ -32,8 +33,19 @@ public:
     void Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) override;
     void FrameStep() override;
     void PhysicsStep() override;
+    // Stone is not poisoned, burnt, slowed or frozen.
+    void Poison(int32_t amount) override;
+    void Burn() override;
+    void Slow() override;
+    void Freeze() override;
 
     static void Register(engine::TypeRegistry& registry);
+
+protected:
+    /// On the user's side, shows a pooled income effect (its first text set to
+    /// `label`) on the screen canvas at the top centre of the statue's collider,
+    /// moved by `offset`.
+    void ShowIncomeEffect(const char* effect, const std::string& label, engine::Vec2 offset);
 };
 
 /// A statue decides nothing.

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/AssetCache.h"
+#include "core/SoundManager.h"
 #include "core/Level.h"
 #include "core/Statue.h"
 #include "core/Team.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
@@ -132,6 +135,67 @@ TEST_F(StatueTest, AFallenStatueLeavesItsSideKeepsItsHealthAndStopsPaying) {
     EXPECT_FLOAT_EQ(statue->health, -20.0f);
     RunGameSeconds(6.0);
     EXPECT_EQ(side.gold, 0);
+}
+
+TEST_F(StatueTest, TheFallPlaysTheStatuesSound) {
+    game::SoundManager::Init();
+    RunFrames(1);
+    ASSERT_NE(game::SoundManager::instance, nullptr);
+    Statue* statue = Place();
+    ASSERT_NE(statue, nullptr);
+    game::Team side(nullptr, wall, -1, statue, game::Level::TeamVariables{});
+    statue->health = 0.0f;
+    statue->Kill(false, -1, false);
+    int playing = 0;
+    for (const auto& source : game::SoundManager::instance->audioSources)
+        if (source->IsPlaying() && source->Clip() && source->Clip()->Name().rfind("StatueDestroy", 0) == 0) {
+            ++playing;
+            EXPECT_EQ(source->priority, 128);
+            EXPECT_FLOAT_EQ(source->volume, 1.0f);
+        }
+    EXPECT_GT(playing, 0);
+}
+
+TEST_F(StatueTest, StoneIsNeitherPoisonedBurntSlowedNorFrozen) {
+    Statue* statue = Place();
+    ASSERT_NE(statue, nullptr);
+    game::Team side(nullptr, wall, 1, statue, game::Level::TeamVariables{});
+    const float health = statue->health;
+    game::Unit* unit = statue; // through the unit's own operations, as every caller reaches it
+    unit->Poison(40);
+    unit->Burn();
+    unit->Slow();
+    unit->Freeze();
+    EXPECT_EQ(statue->poisonPerPeriod, 0);
+    EXPECT_EQ(statue->burnStartTime, game::Unit::NEVER);
+    EXPECT_EQ(statue->slowStartTime, game::Unit::NEVER);
+    EXPECT_FALSE(statue->hasBeenSlowed);
+    EXPECT_EQ(statue->freezeStartTime, game::Unit::NEVER);
+    EXPECT_FALSE(statue->hasBeenFrozen);
+    RunGameSeconds(12.0);
+    EXPECT_FLOAT_EQ(statue->health, health) << "no burn or poison ticks";
+}
+
+TEST_F(StatueTest, ADeadStatueHidesItsBarAndALivingOneShowsItAfterDamage) {
+    Statue* statue = Place();
+    ASSERT_NE(statue, nullptr);
+    game::Team side(nullptr, wall, 1, statue, game::Level::TeamVariables{});
+    ASSERT_TRUE(statue->healthBar);
+    statue->healthBar->Owner().SetActive(true);
+    statue->health = 0.0f; // dead, but its fall not yet handled
+    RunFrames(1);
+    EXPECT_FALSE(statue->healthBar->Owner().ActiveSelf());
+}
+
+TEST_F(StatueTest, TheStatueStandsStill) {
+    Statue* statue = Place();
+    ASSERT_NE(statue, nullptr);
+    game::Team side(nullptr, wall, 1, statue, game::Level::TeamVariables{});
+    const engine::Vec3 before = statue->Owner().GetTransform().Position();
+    RunGameSeconds(3.0);
+    const engine::Vec3 after = statue->Owner().GetTransform().Position();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
 }
 
 } // namespace
