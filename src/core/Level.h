@@ -129,15 +129,31 @@ public:
 
     // Level rules used by Game and the level variants.
     void UpdateBackgroundParallax();
+    /// The one-time attack and defend tips of the save slot in use (each saved at once).
     void CheckForStanceTips();
-    /// Shows the key's text in the match's message box; the key already shown
-    /// (even if hidden since) changes nothing.
+    /// Shows the key's text (the key itself when untranslated) in the match's message
+    /// box, restarting its appearance. The key on show already changes nothing; the
+    /// last key shown again after the box was hidden shows it again.
     void ShowTutorialMessage(const std::string& message);
+    /// Hides the box; currentMessage stays.
     void HideTutorialMessage();
     /// HideTutorialMessage 4 s of game time later.
     void DelayedHideTutorialMessage();
+    /// Each tip shows its text, the first two also point the arrow at their stance
+    /// toggle for 1 s; HideTips follows 4 s of game time later.
+    void ShowAttackTip();
+    void ShowDefendTip();
     void ShowReinforcementsTip();
+    void ShowPoisonTip();
+    /// Hides the pointer arrow and the message box.
     void HideTips();
+    /// Locks the stance toggles, the build buttons and the spell bar's toggle for a
+    /// scripted sequence; either call skips whatever part of the display is missing.
+    void DisableAllInteractions();
+    /// Unlocks them again, each build button also enabled.
+    void EnableAllInteractions();
+    /// The larger side of the screen is at least 2048 pixels.
+    static bool ShouldLoadRetina();
     /// Eases the camera a tenth of the way toward an x (scripted levels, every frame).
     void FixCameraToPosition(float targetX);
     bool ShouldUnitBeDepressedForLosing(const Unit& unit) const;

@@ -2,6 +2,7 @@
 // the message box and tips, the camera after the match and how units behave once
 // a side has won.
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "core/Game.h"
@@ -13,14 +14,21 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Templates.h"
 #include "engine/loop/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "interface/Hud.h"
 #include "modes/Personality.h"
+#include "modes/TutorialArrow.h"
 #include "progress/CampaignData.h"
 
 namespace game {
@@ -37,6 +45,19 @@ constexpr float WIDE_BACKGROUND_RENDERER = 10.0f;
 constexpr float MIDDLEGROUND_OVERHANG = 0.05f;
 constexpr float CAMERA_EASE = 0.1f;
 constexpr double TIP_SECONDS = 4.0;
+const char* const TIP_ATTACK = "tip_attack";
+const char* const TIP_DEFEND = "tip_defend";
+const char* const TIP_REINFORCEMENTS = "tip_reinforcements";
+const char* const TIP_POISON = "tip_poison";
+/// A user's army above this many fighters is worth telling to attack.
+constexpr int32_t ATTACK_TIP_MILITARY_POPULATION = 10;
+/// ... when it is not much smaller than the computer's.
+constexpr float ATTACK_TIP_STRENGTH_RATIO = 1.5f;
+constexpr double ATTACK_TIP_SECONDS_IN_DEFEND = 60.0;
+constexpr double DEFEND_TIP_SECONDS_IN_GARRISON = 30.0;
+constexpr float ARROW_DISTANCE = 1.5f;
+constexpr float ARROW_SECONDS = 1.0f;
+constexpr float RETINA_PIXELS = 2048.0f;
 
 /// Gone for the match at once (inactive, so tag lookups skip it); freed at the flush.
 void DestroyNow(engine::GameObject* object) {
@@ -67,6 +88,37 @@ bool HasAnimator(const engine::Renderer* renderer) {
 
 /// Starts at the origin, as the layers' extents are measured.
 engine::Bounds OriginBox() { return {}; }
+
+/// Briefly points the match's arrow at a display control; nothing without either.
+void PointArrowAt(const engine::Component* control) {
+    TutorialArrow* arrow = TutorialArrow::instance;
+    if (!arrow || !control) {
+        engine::Log::Warning("Tip without ", arrow ? "a control to point at" : "the pointer arrow");
+        return;
+    }
+    const auto* rect = control->Owner().GetComponent<engine::RectTransform>();
+    const engine::Vec2 at = rect ? rect->ScreenCenter() : engine::Vec2{};
+    arrow->PointAt({at.x, at.y, 0.0f}, ARROW_DISTANCE, ARROW_SECONDS);
+}
+
+/// The display's command controls: the stance toggles, the build buttons and the
+/// spell bar's toggle (the first toggle under the bar). A build button unlocked is
+/// also enabled, as scripted lessons may have switched it off.
+void SetCommandsInteractable(bool on) {
+    Hud* hud = Hud::instance;
+    if (!hud) return;
+    for (engine::Toggle* toggle : {hud->attackButton.Get(), hud->defendButton.Get(), hud->garrisonButton.Get()})
+        if (toggle) toggle->interactable = on;
+    for (const auto& ref : hud->unitBuildButtons) {
+        engine::GameObject* object = ref.Get();
+        auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        if (!button) continue;
+        button->interactable = on;
+        if (on) button->SetEnabled(true);
+    }
+    engine::GameObject* bar = hud->inventoryHud.Get();
+    if (auto* toggle = bar ? bar->GetComponentInChildren<engine::Toggle>(true) : nullptr) toggle->interactable = on;
+}
 
 } // namespace
 
@@ -214,10 +266,12 @@ void Level::UpdateBackgroundParallax() {
 }
 
 void Level::ShowTutorialMessage(const std::string& message) {
-    if (message == currentMessage) return;
-    currentMessage = message;
     Game* game = Game::instance;
     engine::GameObject* box = game ? game->tutorialMessage.Get() : nullptr;
+    // Callers repeat the call every frame: the key on show is left alone, but once
+    // the box was hidden the same key brings it back.
+    if (message == currentMessage && (!box || box->ActiveSelf())) return;
+    currentMessage = message;
     if (!box) return;
     box->SetActive(false);
     box->SetActive(true); // restarts its appearance
@@ -234,16 +288,67 @@ void Level::HideTutorialMessage() {
 
 void Level::DelayedHideTutorialMessage() { Invoke("HideTutorialMessage", TIP_SECONDS); }
 
-void Level::ShowReinforcementsTip() {
-    ShowTutorialMessage("tip_reinforcements");
+void Level::ShowAttackTip() {
+    PointArrowAt(Hud::instance ? Hud::instance->attackButton.Get() : nullptr);
+    ShowTutorialMessage(TIP_ATTACK);
     Invoke("HideTips", TIP_SECONDS);
 }
 
-// The pointer arrow the stance tips use comes with them; until then only the box hides.
-void Level::HideTips() { HideTutorialMessage(); }
+void Level::ShowDefendTip() {
+    PointArrowAt(Hud::instance ? Hud::instance->defendButton.Get() : nullptr);
+    ShowTutorialMessage(TIP_DEFEND);
+    Invoke("HideTips", TIP_SECONDS);
+}
 
-// The one-time stance tips come with the in-match pointer arrow and the units' behaviour.
-void Level::CheckForStanceTips() {}
+void Level::ShowReinforcementsTip() {
+    ShowTutorialMessage(TIP_REINFORCEMENTS);
+    Invoke("HideTips", TIP_SECONDS);
+}
+
+void Level::ShowPoisonTip() {
+    ShowTutorialMessage(TIP_POISON);
+    Invoke("HideTips", TIP_SECONDS);
+}
+
+void Level::HideTips() {
+    if (TutorialArrow* arrow = TutorialArrow::instance) arrow->Owner().SetActive(false);
+    HideTutorialMessage();
+}
+
+void Level::CheckForStanceTips() {
+    if (isInRailsTutorial) return;
+    const Game* game = Game::instance;
+    if (!game || !game->friendlyTeam || !game->enemyTeam) return;
+    const Team& user = *game->friendlyTeam;
+    const Team& enemy = *game->enemyTeam;
+    const double now = engine::Time::time();
+    const double inStance = now - static_cast<double>(user.timeOfStanceChange);
+
+    if (!CampaignData::hasShownAttackTip && levelType != LEVEL_TYPE::DEFENCE &&
+        user.militaryPopulation > ATTACK_TIP_MILITARY_POPULATION &&
+        static_cast<float>(user.militaryPopulation) * ATTACK_TIP_STRENGTH_RATIO >
+            static_cast<float>(enemy.militaryPopulation) &&
+        user.stance == Team::Stance::DEFEND && inStance > ATTACK_TIP_SECONDS_IN_DEFEND) {
+        ShowAttackTip();
+        CampaignData::hasShownAttackTip = true;
+        CampaignData::Save();
+    }
+    if (!CampaignData::hasShownDefendTip && user.stance == Team::Stance::GARRISON &&
+        inStance > DEFEND_TIP_SECONDS_IN_GARRISON) {
+        ShowDefendTip();
+        CampaignData::hasShownDefendTip = true;
+        CampaignData::Save();
+    }
+}
+
+void Level::DisableAllInteractions() { SetCommandsInteractable(false); }
+
+void Level::EnableAllInteractions() { SetCommandsInteractable(true); }
+
+bool Level::ShouldLoadRetina() {
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    return std::max(screen.x, screen.y) >= RETINA_PIXELS;
+}
 
 void Level::UpdateSpawnGroups() {
     Game* game = Game::instance;

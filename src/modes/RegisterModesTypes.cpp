@@ -4,6 +4,7 @@
 #include "modes/EndlessDeads.h"
 #include "modes/Personality.h"
 #include "modes/TournamentLevel.h"
+#include "modes/TutorialArrow.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     Personality::Register(registry);
     TournamentLevel::Register(registry);
     EndlessDeads::Register(registry);
+    TutorialArrow::Register(registry);
 }
 
 } // namespace game

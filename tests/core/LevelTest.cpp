@@ -414,7 +414,7 @@ TEST_F(LevelTest, DesperationGroupComesOnceBelowItsShareOfStatueHealth) {
     EXPECT_TRUE(game->tutorialMessage->ActiveSelf());
 }
 
-TEST_F(LevelTest, TutorialMessageShowsAKeyOnceUntilAnotherIsShown) {
+TEST_F(LevelTest, TutorialMessageShowsAKeyOnceAndAgainAfterItWasHidden) {
     AddLevel("Level", LevelTemplate());
     MakeLevel("Test/Level");
     engine::GameObject& box = *game->tutorialMessage.Get();
@@ -422,7 +422,7 @@ TEST_F(LevelTest, TutorialMessageShowsAKeyOnceUntilAnotherIsShown) {
     EXPECT_TRUE(box.ActiveSelf());
     level->HideTutorialMessage();
     level->ShowTutorialMessage("tip_attack");
-    EXPECT_FALSE(box.ActiveSelf()) << "the same key again stays hidden";
+    EXPECT_TRUE(box.ActiveSelf()) << "a key shown, hidden and shown again is shown";
     level->ShowTutorialMessage("tip_defend");
     level->HideTutorialMessage();
     level->ShowTutorialMessage("tip_attack");
