@@ -113,7 +113,15 @@ void CloseBriefingOfHeadlessRun() {
     if (scroll && scroll->Owner().ActiveInHierarchy()) scroll->Close();
 }
 
-// Runs frames until the limit, a quit request or a stop signal. Headless frames have
+// A headless match is over once a side has won and the delayed end step has stopped
+// time: nobody is there to press the end screen's buttons.
+bool HeadlessMatchIsOver() {
+    const game::Game* match = game::Game::instance;
+    return match && match->hasEnded && engine::Time::TimeScale() == 0.0f;
+}
+
+// Runs frames until the limit, a quit request or a stop signal; a headless run also
+// stops when its match is over. Headless frames have
 // a fixed real delta and never sleep; windowed ones measure real time and pump events.
 void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -133,6 +141,7 @@ void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         if (options.headless) {
             engine.Frame(engine::Engine::HEADLESS_DELTA);
             CloseBriefingOfHeadlessRun();
+            if (HeadlessMatchIsOver()) break;
             continue;
         }
         const Uint64 now = SDL_GetPerformanceCounter();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Json.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +90,34 @@ TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
     EXPECT_TRUE(fs::exists(data / "state" / "statuefall.log"));
     EXPECT_TRUE(fs::exists(data / "data" / "preferences.sqlite"));
     EXPECT_FALSE(fs::exists(folder / "home")) << "nothing outside the data dir";
+}
+
+TEST_F(ExecutableTest, HeadlessMatchStopsOnceItIsDecidedAndNamesTheWinner) {
+    // The game's content with one more level: the last side standing wins, and the
+    // computer's side has nobody and no gold, so the player wins after a second.
+    const fs::path source = STATUEFALL_SOURCE_CONTENT;
+    const fs::path content = folder / "content";
+    fs::create_directories(content / "Levels" / "Test");
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "Levels") fs::create_symlink(fs::canonical(entry.path()), content / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "Levels"))
+        fs::create_symlink(fs::canonical(entry.path()), content / "Levels" / entry.path().filename());
+    engine::Json level = engine::Json::parse(ReadAll(source / "Levels" / "Level1.json"));
+    engine::Json& rules = level["components"][0];
+    rules["levelType"] = "LAST_MAN_STANDING";
+    rules["friendlyTeam"]["startingUnits"] = engine::Json::array({"MINER"});
+    rules["enemyTeam"]["startingUnits"] = engine::Json::array();
+    rules["enemyTeam"]["startingGold"] = 0;
+    rules["enemyTeam"]["spawnGroups"] = engine::Json::array();
+    level["name"] = "LastStand";
+    std::ofstream(content / "Levels" / "Test" / "LastStand.json") << level.dump(1);
+
+    Outcome run = Run({"--headless", "--frames", "3000", "--scene", "Game", "--level", "Test/LastStand", "--seed", "2",
+                       "--content-dir", content.string(), "--data-dir", (folder / "d").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("statuefall: scene Game, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", winner left"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("3000 frames"), std::string::npos) << "the run stops at the end step: " << run.out;
 }
 
 TEST_F(ExecutableTest, UnknownSceneIsRefused) {
