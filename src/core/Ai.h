@@ -3,8 +3,9 @@
 // formation place into the unit's commands. Every Unit::Init gives the unit a fresh
 // one; a kind with decisions of its own replaces it with a subclass.
 //
-// The base here walks the unit to its formation place; choosing and fighting
-// targets belong to the unit's fighting behaviour.
+// The base picks one enemy target, strikes it when in reach, charges it from the
+// front of the formation, and otherwise keeps the formation place, runs home when
+// too far out in the defend stance, and guards while under threat.
 #include <cstdint>
 
 #include "engine/object/Math.h"
@@ -36,6 +37,8 @@ public:
     float lastDirectionChangeTime = 0.0f;
     float lastFollowUpdate = 0.0f;
     static constexpr float DIRECTION_CHANGE_FREQUENCY = 1.0f;
+    float personalityControlledY = 0.0f;
+    float personalityNextYControlShift = 0.0f;
 
     // Virtual operations, in slot order; the kinds' behaviours replace them.
     /// One decision step, run by the side on every physics step.
@@ -50,6 +53,13 @@ public:
     virtual float AiDistance(Unit* target, Unit* unit);
 
     void SetWaypoint(engine::Vec2 point);
+    /// Turns the unit, at most once per DIRECTION_CHANGE_FREQUENCY seconds.
+    void FaceDirection(int32_t direction);
+    /// Within 0.1 of the point.
+    static bool AtWaypoint(const Unit* unit, engine::Vec2 waypoint);
+    /// The one unit of its side that a skilled tournament opponent drives.
+    bool IsBeingUserControlledByPro() const;
+    bool IsUnderThreat() const;
     bool IsInTheFormation() const { return hasMadeItToFormationAfterSpawn; }
 };
 

@@ -2,8 +2,10 @@
 
 #include "core/AssetCache.h"
 #include "core/Game.h"
+#include "core/HealthTick.h"
 #include "core/Level.h"
 #include "core/LoadingScreen.h"
+#include "core/MainStatue.h"
 #include "core/Mine.h"
 #include "core/SoundManager.h"
 #include "core/Spell.h"
@@ -28,7 +30,9 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     Spell::Register(registry);
     Unit::Register(registry);
     HealthBar::Register(registry);
+    HealthTick::Register(registry);
     Statue::Register(registry);
+    MainStatue::Register(registry);
     StatueDeath::Register(registry);
     Mine::Register(registry);
 }

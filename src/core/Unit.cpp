@@ -59,14 +59,6 @@ void PlayOnTrack(engine::SkeletonAnimation* animation, const std::string& name, 
     if (engine::TrackEntry* entry = state.SetAnimation(track, name, loop)) entry->timeScale = timeScale;
 }
 
-// --- The least movement: the fighting behaviour replaces these with the full run,
-// drag, bounds and animation rules. ---
-
-/// World units per second per unit of run power.
-constexpr float SPEED_PER_RUN_POWER = 0.04f;
-constexpr float WAYPOINT_STOP_DISTANCE = 0.1f;
-constexpr float MOVING_SPEED = 0.1f;
-
 } // namespace
 
 const std::vector<Unit::Type>& Unit::formationOrder() {
@@ -113,6 +105,11 @@ void Unit::Init(Team* newTeam) {
         boxCollider2d = self.GetComponentInChildren<engine::BoxCollider2D>();
         if (engine::Renderer* renderer = skeletonRenderer.Get())
             originalScale = renderer->Owner().GetTransform().LocalScale();
+        if (engine::SkeletonAnimation* animation = skeletonAnimation.Get(); animation && animation->State())
+            animation->State()->onEvent.AddListener(
+                this, [this](engine::TrackEntry& entry, const engine::AnimationEvent& event) {
+                    OnAnimationEvent(entry, event);
+                });
         CreateHealthBar();
         if (engine::SkeletonAnimation* animation = skeletonAnimation.Get()) animation->timeScale = 1.0f;
         hasBeenSlowed = false;
@@ -138,6 +135,7 @@ void Unit::Init(Team* newTeam) {
     if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(true);
     hasBeenSlowed = false;
     poisonPerPeriod = 0;
+    lifeStealed = 0; // gathered in a previous life is not carried into this one
 
     SoundManager::PlayRandomSound(spawnSound, self.GetTransform().Position(), 1.5f, false, 1,
                                   SoundManager::MIXER_GROUP::DEFAULT);
@@ -332,7 +330,7 @@ void Unit::HideHealthBar() {
 void Unit::UpdateHealthBar() {
     HealthBar* bar = healthBar.Get();
     if (!UserInterface::instance || !bar) return;
-    if (engine::GameObject* status = bar->statusIndicator.Get()) status->SetActive(false);
+    bar->UpdateStatus(*this);
 
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
     engine::GameObject& barObject = bar->Owner();
@@ -347,63 +345,6 @@ void Unit::UpdateHealthBar() {
     }
     bar->SetBarAmount(ratio, HEALTH_BAR_EASE);
     Game::SetRenderLayer(barObject, &Owner());
-}
-
-// --- The least movement (replaced by the full run and animation rules) ---
-
-void Unit::PhysicsStep() {
-    // Units pass through each other: the collider only marks the body's bounds once
-    // the unit is on the field.
-    if (engine::Collider* collider = collider2d.Get(); collider && collider->Enabled()) collider->SetEnabled(false);
-    engine::Rigidbody2D* body = rigidbody2d.Get();
-    if (IsDead() || !body) return;
-    // A fresh behaviour object has no place yet: the unit waits for its formation.
-    if (!ai || ai->reachedWaypoint) {
-        body->SetLinearDrag(staticDrag);
-        body->SetVelocity({0, 0});
-        return;
-    }
-    const engine::Vec2 position = body->Position();
-    const engine::Vec2 toWaypoint{ai->waypoint.x - position.x, ai->waypoint.y - position.y};
-    const float distance = std::hypot(toWaypoint.x, toWaypoint.y);
-    if (distance < WAYPOINT_STOP_DISTANCE) {
-        body->SetLinearDrag(staticDrag);
-        body->SetVelocity({0, 0});
-        return;
-    }
-    body->SetLinearDrag(runningDrag);
-    // No faster than reaches the place in one step, so the unit never overshoots it.
-    const float speed = std::min(runPower * SPEED_PER_RUN_POWER, distance / engine::Time::FixedDeltaTime());
-    body->SetVelocity({toWaypoint.x / distance * speed, toWaypoint.y / distance * speed});
-    lastRunCommand = Now();
-    if (std::fabs(toWaypoint.x) > WAYPOINT_STOP_DISTANCE) intendedRunDirection = toWaypoint.x < 0 ? -1.0f : 1.0f;
-}
-
-void Unit::FrameStep() {
-    if (IsDead()) return;
-    const engine::Rigidbody2D* body = rigidbody2d.Get();
-    const engine::Vec2 velocity = body ? body->Velocity() : engine::Vec2{0, 0};
-    const bool moving = std::hypot(velocity.x, velocity.y) >= MOVING_SPEED;
-
-    if (moving && std::fabs(velocity.x) >= MOVING_SPEED) directionFacing = velocity.x < 0 ? -1.0f : 1.0f;
-    else if (!moving && team) directionFacing = static_cast<float>(team->direction); // at rest, face the enemy
-
-    const float depthScale = Game::BattlefieldScale(Owner().GetTransform().Position().y);
-    engine::Skeleton* skeleton = GetSkeleton();
-    if (skeleton) skeleton->flipX = directionFacing < 0;
-    if (engine::Renderer* renderer = skeletonRenderer.Get()) {
-        // Without a skeleton to flip, a mirrored scale turns the picture.
-        const float mirror = skeleton ? 1.0f : directionFacing;
-        renderer->Owner().GetTransform().SetLocalScale(
-            {originalScale.x * depthScale * mirror, originalScale.y * depthScale, originalScale.z});
-        Game::SetRenderLayer(renderer->Owner(), static_cast<const engine::GameObject*>(nullptr));
-    }
-
-    engine::SkeletonAnimation* animation = skeletonAnimation.Get();
-    if (moving && !runAnimations.empty()) PlayOnTrack(animation, runAnimations.front(), true, runModifier, 0);
-    else if (!moving && !standAnimations.empty()) PlayOnTrack(animation, standAnimations.front(), true, 1.0f, 0);
-
-    UpdateHealthBar();
 }
 
 void Unit::Register(engine::TypeRegistry& registry) {
@@ -482,6 +423,22 @@ void Unit::Register(engine::TypeRegistry& registry) {
         .Field("poisonTimePeriod", &Unit::poisonTimePeriod)
         .Field("lastPoisonTime", &Unit::lastPoisonTime)
         .Field("timeStunnedTill", &Unit::timeStunnedTill)
+        .Field("hasHit", &Unit::hasHit)
+        .Field("blockTime", &Unit::blockTime)
+        .Field("lastBlockTime", &Unit::lastBlockTime)
+        .Field("isBeingReaped", &Unit::isBeingReaped)
+        .Field("neutralAnimationAfterBlocking", &Unit::neutralAnimationAfterBlocking,
+               "track-1 animation that lowers the guard")
+        .Field("lifeStealed", &Unit::lifeStealed)
+        .Field("freezeTimeScale", &Unit::freezeTimeScale)
+        // Animation and movement.
+        .Field("lastIdleAnimationPlayTime", &Unit::lastIdleAnimationPlayTime)
+        .Field("idleAnimationChance", &Unit::idleAnimationChance, "chance per frame of an idle animation")
+        .Field("idleAnimationGapTime", &Unit::idleAnimationGapTime, "least seconds between idle animations")
+        .Field("unitSelectedAnimation", &Unit::unitSelectedAnimation)
+        .Field("lastGarrisonHealthTime", &Unit::lastGarrisonHealthTime)
+        .Field("garrisonHealRatePerSecond", &Unit::garrisonHealRatePerSecond)
+        .Field("garrisonTimePeriod", &Unit::garrisonTimePeriod)
         .Method("Remove", &Unit::Remove)
         .Method("RemoveTheSwoosh", &Unit::RemoveTheSwoosh);
 }
@@ -506,6 +463,22 @@ void HealthBar::SetBarAmount(float ratio, float factor) {
     image->fillAmount = std::clamp(image->fillAmount + (ratio - image->fillAmount) * t, 0.0f, 1.0f);
 }
 
+void HealthBar::UpdateStatus(const Unit& unit) {
+    engine::GameObject* status = statusIndicator.Get();
+    if (!status) return;
+    const engine::ResourceRef* icon = unit.IsSlowed() ? &slow
+                                      : unit.IsBurnt() ? &burn
+                                      : unit.IsPoisoned() ? &poison
+                                                          : nullptr;
+    engine::Image* image = status->GetComponent<engine::Image>();
+    if (!icon || icon->Empty() || !image) {
+        status->SetActive(false);
+        return;
+    }
+    image->sprite = *icon;
+    status->SetActive(true);
+}
+
 float HealthBar::BarAmount() const {
     const engine::Image* image = BarImage(*this);
     return image ? image->fillAmount : 0.0f;
@@ -520,7 +493,10 @@ void HealthBar::Register(engine::TypeRegistry& registry) {
         .Field("bar", &HealthBar::bar, "object whose Image fill is the bar")
         .Field("goodColor", &HealthBar::goodColor, "bar colour on the user's side")
         .Field("badColor", &HealthBar::badColor, "bar colour on the computer's side")
-        .Field("statusIndicator", &HealthBar::statusIndicator, "status icon object");
+        .Field("statusIndicator", &HealthBar::statusIndicator, "status icon object")
+        .Field("poison", &HealthBar::poison, "status icon of a poisoned unit")
+        .Field("slow", &HealthBar::slow, "status icon of a slowed unit")
+        .Field("burn", &HealthBar::burn, "status icon of a burning unit");
 }
 
 } // namespace game

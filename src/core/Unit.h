@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Formation.h"
+#include "core/HealthTick.h"
 #include "core/Level.h"
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
@@ -23,7 +24,10 @@
 #include "progress/Skin.h"
 
 namespace engine {
+class Animation;
+struct AnimationEvent;
 class BoxCollider2D;
+class TrackEntry;
 class Collider;
 class GameObject;
 class Renderer;
@@ -143,6 +147,16 @@ public:
     float poisonTimePeriod = 2.0f;
     float lastPoisonTime = 0.0f;
     float timeStunnedTill = 0.0f;
+    // Attack, hit and block.
+    std::vector<Unit*> targetsToHitWithSplash; ///< scratch list of SplashDamage, empty between calls
+    bool hasHit = true;
+    float blockTime = 0.0f;
+    float lastBlockTime = 0.0f;
+    bool isBeingReaped = false;
+    std::string neutralAnimationAfterBlocking;
+    // Damage, healing and status effects.
+    int32_t lifeStealed = 0;
+    float freezeTimeScale = 0.0f;
 
     Unit();
     ~Unit() override;
@@ -200,10 +214,107 @@ public:
     virtual void SetSlotsForSkinSelect(engine::SkeletonGraphic* s, const Skin& skin, int32_t level);
 
     // --- Animation and movement (UnitMovement.cpp): further operations ---
+    static constexpr float USER_CONTROLLED_SPEED = 1.3f;
+    static constexpr float USER_CONTROLLED_EXTRA_SPEED = 1.3f;
+    /// Regeneration of a directly controlled unit; one timer for all units.
+    inline static float healthRegenPerSecondWhenUserControlled = 2.0f;
+    inline static float healthRegenTimePeriod = 5.0f;
+    inline static float lastHealthRegenTime = 0.0f;
+    float lastIdleAnimationPlayTime = 0.0f;
+    float idleAnimationChance = 0.0001f; ///< per frame
+    float idleAnimationGapTime = 8.0f;
+    std::string unitSelectedAnimation = "Control-Unit1";
+    /// Arms-only copy of the first run animation (made when the unit starts), or null.
+    std::shared_ptr<const engine::Animation> basicRunWithOnlyArms;
+    float lastGarrisonHealthTime = 0.0f;
+    float garrisonHealRatePerSecond = 4.0f;
+    float garrisonTimePeriod = 2.0f;
+
+    /// Puts an animation on a track unless it already plays there at that speed (the
+    /// loop flag is not compared); with `playAfter` it queues it unless it is queued
+    /// next already. An empty name clears the track. The new entry, or null.
+    engine::TrackEntry* PlayAnimation(const std::string& animation, bool loop, float timeScale, int32_t track,
+                                      bool playAfter);
+    bool IsInStandAnimation() const;
+    bool IsRunning() const;
+    bool IsInUnitSelectAnimation() const;
+    bool IsInIdle() const;
+    bool IsFalling() const;
+    bool IsStunned() const;
+    /// The run force, clamped to the run power; refused while the unit cannot run.
+    void BaseRun(float x, float y, bool shouldFaceDirection);
+    /// Turns the unit unless an attack is too far on to change direction.
+    void FaceDirection(int32_t direction);
+    /// Keeps the body between the fighting lines, switches the collider off, sets the drag.
+    void PhysicsDragAndBounds();
+    /// The level's run-home, cheer and stand-still rules after a match; true when one took the frame.
+    bool EndOfGameAnimationUpdate();
+    void CreateRunWithArmsAnimation();
+    const std::vector<std::string>& StandAnimations() const { return standAnimations; }
+    bool IsBeingReaped() const { return isBeingReaped; }
+    void SetBeingReaped(bool reaped) { isBeingReaped = reaped; }
+    /// The skeleton's events: "Hit"/"hit" strike, "Mine" mines, "Sound" plays its text.
+    void OnAnimationEvent(engine::TrackEntry& entry, const engine::AnimationEvent& event);
+    /// Builds the arms-only run once per pooled copy.
+    void Start() override;
+    /// A random entry of the stand (or guard-stand) list, the current one while it plays; empty for none.
+    std::string StandChoice();
+    /// The same for the run lists.
+    std::string RunChoice();
 
     // --- Attack, hit and block (UnitCombat.cpp): further operations ---
+    /// Seconds a guard lasts after the last Block call.
+    static constexpr float BLOCK_COOLDOWN = 0.5f;
+    static constexpr float USER_CONTROLLED_ATTACK_SPEED = 1.3f;
+    static constexpr int32_t USER_CONTROLLED_SPLASH_HIT_LIMIT = 4;
+    static constexpr float USER_CONTROLLED_SPLASH_RANGE = 1.0f;
+    static constexpr float USER_CONTROLLED_SPLASH_MODIFIER = 0.2f;
+    /// Raises or holds the guard for this frame or step; call it every step the unit is to guard.
+    void Block();
+    /// A blow was just taken on the guard.
+    void BlockAttack();
+    /// Not attacking and less than BLOCK_COOLDOWN since the last Block call.
+    bool IsBlocking();
+    /// Track 1 plays a guard animation before 90 % of it.
+    bool IsInBlockAnimation() const;
+    /// Track 1 plays the guard-lowering animation before 90 % of it.
+    bool IsInBlockTransition() const;
+    /// The enemy (or barricade) a blow of this unit strikes now, or null.
+    Unit* FindTargetHit();
+    /// Returns every projectile stuck in the unit to its pool.
+    void RemoveAllArrows();
 
     // --- Damage, healing and status effects (UnitDamage.cpp): further operations ---
+    static constexpr float SKIN_STUN_REDUCTION = 0.2f;
+    static constexpr float BONUS_TO_ZOMBIE_RATIO = 1.3f;
+    static constexpr float LIFESTEAL_RATIO = 0.1f;
+    static constexpr float SKIN_DAMAGE_REFLECT = 0.2f;
+    static constexpr float BURN_PERIOD = 10.0f;
+    static constexpr float SLOW_TIME_PERIOD = 1.0f;
+    /// Declared slow speed; a slowed unit animates at GetSlowTimeScale() instead.
+    static constexpr float SLOW_TIMESCALE = 0.5f;
+    static constexpr float FREEZE_TIME_PERIOD = 1.3f;
+    static constexpr float FREEZE_TIMESCALE = 0.0f;
+    static constexpr float BURN_AMOUNT_PER_SECOND = 8.0f;
+    static constexpr float BURN_TIMES_PER_SECOND = 0.25f;
+    /// Adds health up to maxHealth and shows the number; canCure ends a poison. 0 does nothing.
+    void Heal(int32_t amount, bool canCure, bool isLifeSteal);
+    /// Heals what life steal gathered (every frame).
+    void ApplyLifeSteal();
+    void AddLifeSteal(int32_t amount);
+    /// Deals the burn tick when due (every physics step).
+    void UpdateBurn();
+    /// Eases the animation of a frozen unit to a stop and ends the freeze (every physics step).
+    void UpdateFreeze();
+    bool IsBurnt() const;
+    bool IsSlowed() const { return hasBeenSlowed; }
+    bool IsFrozen() const { return hasBeenFrozen; }
+    bool IsPoisoned() const { return poisonPerPeriod > 0; }
+    /// Damaged less than 2 s ago.
+    bool IsBeingDamaged() const;
+    static HealthTick::DisplayType DisplayTypeFromDamageType(DAMAGE_TYPE damageType);
+    /// The first-kill achievements of the user's directly controlled unit.
+    static void UpdateAchievementsForUnitControlledKills(Unit* inflictor, Unit* target);
 
     // Operations.
     /// The template cost; on the user's side with the skin and avatar discounts,
@@ -244,8 +355,14 @@ public:
     engine::Color goodColor{0.25f, 0.75f, 0.3f, 1};
     engine::Color badColor{0.85f, 0.2f, 0.2f, 1};
     engine::ObjectRef<engine::GameObject> statusIndicator;
+    // Status icons (Image sprites); an effect without its sprite shows no icon.
+    engine::ResourceRef poison;
+    engine::ResourceRef slow;
+    engine::ResourceRef burn;
 
     void Start() override;
+    /// The status icon: slow, else burn, else poison, else hidden.
+    void UpdateStatus(const Unit& unit);
     void SetBarAmount(float ratio, float factor);
     float BarAmount() const;
     void SetColor(engine::Color color);

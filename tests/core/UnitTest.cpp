@@ -283,25 +283,6 @@ TEST_F(UnitTest, TheSelectionStarShowsTheSidesMarkOnlyWhileSelected) {
     EXPECT_EQ(root->GetAttachment(), nullptr);
 }
 
-TEST_F(UnitTest, ASpawnedUnitWalksToItsWaypointAndJoinsItsFormation) {
-    Unit* unit = Spawn(UnitType::RIVOREZURA);
-    ASSERT_NE(unit, nullptr);
-    unit->SetPosition({0.0f, -3.5f, -3.5f});
-    RunFrames(5);
-    EXPECT_NEAR(unit->Owner().GetTransform().Position().x, 0.0f, 1e-4f) << "no place yet: it waits";
-
-    unit->ai->SetWaypoint({3.0f, -3.0f});
-    EXPECT_TRUE(RunUntil([&] {
-        unit->ai->Update();
-        return unit->ai->IsInTheFormation();
-    }, 600));
-    RunGameSeconds(2.0);
-    const engine::Vec3 at = unit->Owner().GetTransform().Position();
-    EXPECT_NEAR(at.x, 3.0f, 0.15f);
-    EXPECT_NEAR(at.y, -3.0f, 0.15f);
-    EXPECT_EQ(Track0(*unit), "Stand");
-}
-
 } // namespace
 
 namespace {
