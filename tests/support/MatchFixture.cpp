@@ -16,13 +16,9 @@
 #include "interface/Hud.h"
 #include "interface/StartOfGameScroll.h"
 #include "interface/UnitUnlocked.h"
-#include "interface/UserInterface.h"
-#include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
-#include "progress/LootBoxData.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
-#include "progress/TournamentData.h"
 
 namespace matchtest {
 
