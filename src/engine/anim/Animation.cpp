@@ -42,7 +42,29 @@ Curve Curve::Bezier(float cx1, float cy1, float cx2, float cy2) {
     c.cy1 = cy1;
     c.cx2 = math::Clamp01(cx2);
     c.cy2 = cy2;
+    for (int i = 0; i <= GUESSES; ++i) {
+        const float t = static_cast<float>(i) / GUESSES;
+        c.guesses[static_cast<size_t>(i)] = c.Solve(t, t);
+    }
+    c.guessed = true;
     return c;
+}
+
+float Curve::Solve(float t, float start) const {
+    // Find u with x(u) = t: Newton steps, kept inside a shrinking bracket (x rises
+    // monotonically in u because the time controls lie in 0..1).
+    float lo = 0, hi = 1, u = start;
+    for (int i = 0; i < BEZIER_ITERATIONS; ++i) {
+        const float x = CubicAt(cx1, cx2, u) - t;
+        if (std::fabs(x) < BEZIER_EPSILON) break;
+        if (x > 0) hi = u;
+        else lo = u;
+        const float slope = CubicSlope(cx1, cx2, u);
+        float next = slope > 1e-6f ? u - x / slope : (lo + hi) * 0.5f;
+        if (next <= lo || next >= hi) next = (lo + hi) * 0.5f;
+        u = next;
+    }
+    return u;
 }
 
 float Curve::Evaluate(float t) const {
@@ -56,20 +78,14 @@ float Curve::Evaluate(float t) const {
     }
     if (t <= 0) return 0;
     if (t >= 1) return 1;
-    // Find u with x(u) = t: Newton steps, kept inside a shrinking bracket (x rises
-    // monotonically in u because the time controls lie in 0..1).
-    float lo = 0, hi = 1, u = t;
-    for (int i = 0; i < BEZIER_ITERATIONS; ++i) {
-        const float x = CubicAt(cx1, cx2, u) - t;
-        if (std::fabs(x) < BEZIER_EPSILON) break;
-        if (x > 0) hi = u;
-        else lo = u;
-        const float slope = CubicSlope(cx1, cx2, u);
-        float next = slope > 1e-6f ? u - x / slope : (lo + hi) * 0.5f;
-        if (next <= lo || next >= hi) next = (lo + hi) * 0.5f;
-        u = next;
+    float start = t;
+    if (guessed) {
+        const float at = t * GUESSES;
+        const int i = std::min(static_cast<int>(at), GUESSES - 1);
+        const float f = at - static_cast<float>(i);
+        start = guesses[static_cast<size_t>(i)] + f * (guesses[static_cast<size_t>(i) + 1] - guesses[static_cast<size_t>(i)]);
     }
-    return CubicAt(cy1, cy2, u);
+    return CubicAt(cy1, cy2, Solve(t, start));
 }
 
 int Timeline::ValueCount() const {

@@ -9,6 +9,7 @@
 // Before its first key a timeline holds the first key's value, after its last the
 // last's. Timelines are shared between animations (an animation built from another
 // keeps the same keys), so they are immutable once loaded.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,12 +26,21 @@ struct BoneData;
 /// How a value moves from one key to the next.
 struct Curve {
     enum class Type : uint8_t { LINEAR, STEPPED, BEZIER };
+    /// Samples of the curve's parameter at evenly spaced times, made by Bezier():
+    /// the solver starts next to the answer, so it ends in a step or two.
+    static constexpr int GUESSES = 16;
+
     Type type = Type::LINEAR;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    bool guessed = false;
+    std::array<float, GUESSES + 1> guesses{};
 
     /// The eased fraction of the value at fraction `t` (0..1) of the span's time.
     float Evaluate(float t) const;
     static Curve Bezier(float cx1, float cy1, float cx2, float cy2);
+
+private:
+    float Solve(float t, float start) const;
 };
 
 struct Timeline {

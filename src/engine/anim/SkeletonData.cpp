@@ -38,6 +38,68 @@ const Attachment* Skin::Find(int slot, std::string_view attachment) const {
     return it == map.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+/// A skeleton may be split over files: "parts" lists resource paths of documents whose
+/// "skins" (by skin, slot and attachment name), "events" and "animations" are added
+/// to the main one, so each unit kind keeps its looks and moves in its own file.
+/// What a part repeats replaces the earlier entry, with a log line.
+Json WithParts(ResourceIndex& index, const Json& document, std::string_view resourcePath) {
+    Json merged = document;
+    const Json parts = merged["parts"];
+    merged.erase("parts");
+    if (!parts.is_array()) {
+        Log::Warning("Skeleton data ", resourcePath, ": \"parts\" is not a list, ignored");
+        return merged;
+    }
+    auto mergeInto = [&](Json& into, const Json& from, const std::string& part, const std::string& where) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (into.contains(it.key()))
+                Log::Warning("Skeleton data ", resourcePath, ": part ", part, " replaces ", where, "/", it.key());
+            into[it.key()] = it.value();
+        }
+    };
+    for (const Json& entry : parts) {
+        if (!entry.is_string()) {
+            Log::Warning("Skeleton data ", resourcePath, ": a part that is not a resource path, ignored");
+            continue;
+        }
+        const std::string part = entry.get<std::string>();
+        const Json* extra = index.LoadJson(part);
+        if (!extra || !extra->is_object()) {
+            Log::Error("Skeleton data ", resourcePath, ": part ", part, " is missing or not a JSON object, ignored");
+            continue;
+        }
+        for (const char* key : {"events", "animations"}) {
+            auto it = extra->find(key);
+            if (it == extra->end()) continue;
+            if (!it->is_object()) {
+                Log::Warning("Skeleton data ", resourcePath, ": part ", part, " has a \"", key, "\" that is not an object");
+                continue;
+            }
+            if (!merged[key].is_object()) merged[key] = Json::object();
+            mergeInto(merged[key], *it, part, key);
+        }
+        if (auto skins = extra->find("skins"); skins != extra->end() && skins->is_object()) {
+            if (!merged["skins"].is_object()) merged["skins"] = Json::object();
+            for (auto skin = skins->begin(); skin != skins->end(); ++skin) {
+                if (!skin->is_object()) continue;
+                Json& intoSkin = merged["skins"][skin.key()];
+                if (!intoSkin.is_object()) intoSkin = Json::object();
+                for (auto slot = skin->begin(); slot != skin->end(); ++slot) {
+                    if (!slot->is_object()) continue;
+                    Json& intoSlot = intoSkin[slot.key()];
+                    if (!intoSlot.is_object()) intoSlot = Json::object();
+                    mergeInto(intoSlot, *slot, part, "skins/" + skin.key() + "/" + slot.key());
+                }
+            }
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
 std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view resourcePath) {
     ResourceIndex* index = ResourceIndex::Current();
     if (!index) {
@@ -59,7 +121,9 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(ResourceIndex& index, std
 
     std::shared_ptr<const SkeletonData> data;
     if (const Json* document = index.LoadJson(resourcePath)) {
-        if (document->is_object()) data = Parse(*document, std::string(resourcePath));
+        if (document->is_object() && document->contains("parts"))
+            data = Parse(WithParts(index, *document, resourcePath), std::string(resourcePath));
+        else if (document->is_object()) data = Parse(*document, std::string(resourcePath));
         else Log::Error("Skeleton data ", resourcePath, ": not a JSON object");
     } else if (index.Contains(resourcePath)) {
         Log::Error("Skeleton data ", resourcePath, ": unreadable or malformed");

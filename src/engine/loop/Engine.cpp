@@ -49,7 +49,35 @@ size_t Engine::ComponentCount() const {
 
 void Engine::RegisterObject(GameObject* object) { objects.push_back(object); }
 
-void Engine::RegisterComponent(Component* component) { components.push_back(component); }
+void Engine::RegisterComponent(Component* component) {
+    component->registration = nextRegistration++;
+    components.push_back(component);
+}
+
+void Engine::UpdateRunning(Component* c) {
+    const bool should = c->started && c->live && !c->freeing;
+    if (should == c->running) return;
+    auto at = std::lower_bound(running.begin(), running.end(), c->registration,
+                               [](const Runner& r, uint64_t key) { return r.registration < key; });
+    if (should) {
+        c->running = true;
+        if (at != running.end() && at->registration == c->registration) {
+            at->component = c; // its own hole
+            --runningHoles;
+            return;
+        }
+        const size_t index = static_cast<size_t>(at - running.begin());
+        running.insert(at, Runner{c->registration, c});
+        // Entered before the one whose hook runs now: keep the walk on that one.
+        if (runIterating && index <= runCursor) ++runCursor;
+    } else {
+        c->running = false;
+        if (at != running.end() && at->registration == c->registration) {
+            at->component = nullptr;
+            ++runningHoles;
+        }
+    }
+}
 
 void Engine::CreateIfActive(Component* c) {
     if (c->created || c->destroying || !c->gameObject->ActiveInHierarchy()) return;
@@ -65,9 +93,11 @@ void Engine::Sync(Component* c) {
             c->startQueued = true;
             startQueue.push_back(c);
         }
+        UpdateRunning(c);
         c->OnEnable();
     } else if (!shouldBeLive && c->live) {
         c->live = false;
+        UpdateRunning(c);
         c->OnDisable();
     }
 }
@@ -132,17 +162,21 @@ void Engine::RunStartPhase() {
         Component* c = startScratch[i];
         if (!c || c->started || !c->live || c->destroying) continue;
         c->started = true;
+        UpdateRunning(c);
         c->Start();
     }
     startScratch.clear();
 }
 
 template <typename F> void Engine::ForEachStarted(F&& hook) {
-    // Indexing, not iterators: hooks may create components (appended, not started).
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i];
+    // Indexing, not iterators: hooks may enable components (inserted, with the cursor
+    // kept on the current entry) or disable them (holes).
+    runIterating = true;
+    for (runCursor = 0; runCursor < running.size(); ++runCursor) {
+        Component* c = running[runCursor].component;
         if (c && c->started && c->live && !c->destroying) hook(*c);
     }
+    runIterating = false;
 }
 
 void Engine::RunFixedSteps() {
@@ -219,6 +253,10 @@ void Engine::Flush() {
         FlushRound();
     }
     if (flushNeeded) Log::Error("Destroy hooks keep destroying objects; the rest waits for the next frame");
+    if (!runIterating && runningHoles > 0 && runningHoles * 4 >= running.size()) {
+        std::erase_if(running, [](const Runner& r) { return r.component == nullptr; });
+        runningHoles = 0;
+    }
 }
 
 namespace {
@@ -247,9 +285,10 @@ void Engine::FlushRound() {
     if (freeObjects.empty() && freeComponents.empty()) return;
 
     // Disable hooks, then destroy hooks, in tree pre-order.
-    auto disable = [](Component* c) {
+    auto disable = [this](Component* c) {
         if (c->live) {
             c->live = false;
+            UpdateRunning(c);
             c->OnDisable();
         }
     };
@@ -284,6 +323,8 @@ void Engine::FlushRound() {
         invoker.Cancel(*c);
     }
 
+    for (Component* c : components)
+        if (c->freeing) UpdateRunning(c);
     std::erase_if(components, [](Component* c) { return c->freeing; });
     std::erase_if(startQueue, [](Component* c) { return c->freeing; });
     std::erase_if(objects, [](GameObject* o) { return o->freeing; });

@@ -115,6 +115,8 @@ private:
     /// Recomputes activity below `object` after SetActive or a re-parent; creation
     /// hooks of everything that became active run before any enable hook.
     void UpdateActivity(GameObject& object, bool parentActive);
+    /// Puts a started, live component in the hook list (or takes it out) as its state says.
+    void UpdateRunning(Component* component);
     void RunStartPhase();
     void RunFixedSteps();
     template <typename F> void ForEachStarted(F&& hook);
@@ -129,6 +131,18 @@ private:
     std::vector<GameObject*> objects;     // every object, owned here
     std::vector<Component*> components;   // creation order; owned by their objects
     std::vector<Component*> startQueue;   // components waiting for their start phase
+    // The started, live components, in registration order: the frame hooks walk only
+    // these (most components of a match sit inactive in pools). A component taken out
+    // leaves a hole, closed at the flush, so positions stay put while hooks run.
+    struct Runner {
+        uint64_t registration;
+        Component* component;
+    };
+    std::vector<Runner> running;
+    size_t runningHoles = 0;
+    size_t runCursor = 0;      // the entry whose hook runs now
+    bool runIterating = false;
+    uint64_t nextRegistration = 0;
     std::vector<Component*> startScratch;
     std::vector<GameObject*> freeObjects;      // flush scratch
     std::vector<Component*> freeComponents;    // flush scratch: destroyed alone

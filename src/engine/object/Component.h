@@ -93,6 +93,8 @@ private:
     bool live = false;     // OnEnable ran without a matching OnDisable
     bool started = false;
     bool startQueued = false;
+    bool running = false;       // in the engine's list of components whose frame hooks run
+    uint64_t registration = 0;  // the engine's order of hooks
     mutable const TypeInfo* type = nullptr;
     uint32_t routineCount = 0;
     uint32_t invokeCount = 0;

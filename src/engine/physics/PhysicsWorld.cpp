@@ -627,3 +627,11 @@ void PhysicsWorld::Deliver() {
 }
 
 } // namespace engine
+
+// Box2D times every step and every island for a profile we never read, and on Linux
+// each reading is a clock call: a tenth of a crowded battle's step. These definitions
+// stand in for the library's own (the executable's symbols are bound first), so its
+// profile reads zero. Nothing here or in Box2D acts on those readings.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -65,14 +65,22 @@ Graphic* EventSystem::Raycast(Vec2 screen) const {
     return walk.hit;
 }
 
+bool EventSystem::IsOver(const Over& o) const {
+    if (!o.known) {
+        o.over = Raycast(o.position) != nullptr;
+        o.known = true;
+    }
+    return o.over;
+}
+
 bool EventSystem::IsPointerOverInterface(int fingerId) const {
     for (const Over& o : overs)
-        if (o.finger == fingerId) return o.over;
+        if (o.finger == fingerId) return IsOver(o);
     return false;
 }
 
 bool EventSystem::IsPointerOverInterface() const {
-    return std::any_of(overs.begin(), overs.end(), [](const Over& o) { return o.over; });
+    return std::any_of(overs.begin(), overs.end(), [this](const Over& o) { return IsOver(o); });
 }
 
 Selectable* EventSystem::PressedBy(int fingerId) const {
@@ -135,14 +143,15 @@ void EventSystem::Ended(Pointer& p, Vec2 position, bool canceled) {
 
 void EventSystem::SampleInput() {
     const float realDelta = Time::UnscaledDeltaTime();
-    for (Canvas* canvas : Canvas::Roots()) LayoutGroup::ApplyTree(canvas->Owner());
+    LayoutGroup::ApplyAll();
 
     overs.clear();
     for (Pointer& p : pointers) p.seen = false;
     // Copy: listeners may do anything, even read touches again.
     const std::vector<Touch> touches = Input::Touches();
     for (const Touch& t : touches) {
-        overs.push_back({t.fingerId, Raycast(t.position) != nullptr});
+        // Touches are settled now, before a press handled below can change the interface.
+        overs.push_back({t.fingerId, t.position, true, Raycast(t.position) != nullptr});
         Pointer* p = Find(t.fingerId);
         if (t.phase == TouchPhase::BEGAN) {
             Began(t.fingerId, t.position);
@@ -162,16 +171,21 @@ void EventSystem::SampleInput() {
     for (Pointer& p : pointers)
         if (!p.seen) Ended(p, p.start, true);
     std::erase_if(pointers, [](const Pointer& p) { return !p.seen; });
-    if (std::none_of(overs.begin(), overs.end(), [](const Over& o) { return o.finger == MOUSE_FINGER_ID; }))
-        overs.push_back({MOUSE_FINGER_ID, Raycast(Input::MousePosition()) != nullptr});
+    if (std::none_of(overs.begin(), overs.end(), [](const Over& o) { return o.finger == MOUSE_FINGER_ID; })) {
+        const Vec2 mouse = Input::MousePosition();
+        bool buttonActivity = false;
+        for (int button = 0; button < 3; ++button)
+            buttonActivity = buttonActivity || Input::GetMouseButton(button) || Input::GetMouseButtonDown(button) ||
+                             Input::GetMouseButtonUp(button);
+        if (buttonActivity) overs.push_back({MOUSE_FINGER_ID, mouse, true, Raycast(mouse) != nullptr});
+        else overs.push_back({MOUSE_FINGER_ID, mouse, false, false});
+    }
 
     if (const Vec2 wheel = Input::MouseScrollDelta(); wheel.x != 0 || wheel.y != 0)
         if (Graphic* hit = Raycast(Input::MousePosition()))
             if (ScrollRect* scroll = FirstUp<ScrollRect>(&hit->Owner())) scroll->Wheel(wheel);
 
-    for (Canvas* canvas : Canvas::Roots())
-        for (ScrollRect* scroll : canvas->Owner().GetComponentsInChildren<ScrollRect>())
-            if (scroll->IsActiveAndEnabled()) scroll->Advance(realDelta);
+    ScrollRect::AdvanceAll(realDelta);
 }
 
 } // namespace engine

@@ -67,10 +67,15 @@ private:
         bool dragging = false;
         bool seen = false;
     };
+    // Where a pointer was this frame; whether it is over the interface is worked out
+    // when first asked (an idle mouse is asked rarely, and a raycast walks every canvas).
     struct Over {
         int finger;
-        bool over;
+        Vec2 position;
+        mutable bool known;
+        mutable bool over;
     };
+    bool IsOver(const Over& over) const;
 
     void Began(int finger, Vec2 position);
     void Moved(Pointer& pointer, Vec2 position, float realDelta);

@@ -1,8 +1,11 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
 
@@ -17,16 +20,54 @@ void ApplyBelow(GameObject& object) {
         if (group->Enabled()) group->Apply();
 }
 
+// Live groups (enabled, on active objects), so a frame's layout never walks trees
+// that have none.
+std::vector<Handle<LayoutGroup>>& Live() {
+    static std::vector<Handle<LayoutGroup>> live;
+    return live;
+}
+
+int Depth(const GameObject& object) {
+    int depth = 0;
+    for (const GameObject* o = object.Parent(); o; o = o->Parent()) ++depth;
+    return depth;
+}
+
 } // namespace
 
 void LayoutGroup::ApplyTree(GameObject& root) {
     if (root.ActiveInHierarchy()) ApplyBelow(root);
 }
 
+void LayoutGroup::OnEnable() { Live().push_back(Handle<LayoutGroup>(this)); }
+
+void LayoutGroup::OnDisable() {
+    std::erase_if(Live(), [this](const Handle<LayoutGroup>& h) { return !h || h.Get() == this; });
+}
+
+void LayoutGroup::ApplyAll() {
+    if (Live().empty()) return;
+    struct Entry {
+        int depth;
+        uint64_t order;
+        Handle<LayoutGroup> group;
+    };
+    static std::vector<Entry> scratch; // kept between frames: no allocation once grown
+    scratch.clear();
+    for (const Handle<LayoutGroup>& h : Live())
+        if (LayoutGroup* g = h.Get()) scratch.push_back({Depth(g->Owner()), g->CreationOrder(), h});
+    std::sort(scratch.begin(), scratch.end(), [](const Entry& a, const Entry& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    for (const Entry& e : scratch)
+        if (LayoutGroup* g = e.group.Get(); g && g->IsActiveAndEnabled()) g->Apply();
+}
+
 void LayoutGroup::Apply() {
     RectTransform* own = Owner().GetComponent<RectTransform>();
     if (!own) return;
-    std::vector<RectTransform*> items;
+    static std::vector<RectTransform*> items; // reused: layout runs every frame
+    items.clear();
     for (GameObject* child : GetTransform().Children())
         if (child->ActiveSelf())
             if (RectTransform* r = child->GetComponent<RectTransform>()) items.push_back(r);

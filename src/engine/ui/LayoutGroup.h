@@ -32,6 +32,11 @@ public:
     void Apply();
     /// Applies every enabled group in the active tree below `root`, deepest first.
     static void ApplyTree(GameObject& root);
+    /// Applies every live group, deepest first (then in creation order).
+    static void ApplyAll();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Register(TypeRegistry& registry);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace engine {
@@ -123,6 +125,29 @@ void ScrollRect::Advance(float realDelta) {
     if (offset.x <= 0 || offset.x >= hidden.x) velocity.x = 0;
     if (offset.y <= 0 || offset.y >= hidden.y) velocity.y = 0;
     if (moved) RaiseChanged();
+}
+
+namespace {
+
+std::vector<Handle<ScrollRect>>& LiveViews() {
+    static std::vector<Handle<ScrollRect>> live;
+    return live;
+}
+
+} // namespace
+
+void ScrollRect::OnEnable() { LiveViews().push_back(Handle<ScrollRect>(this)); }
+
+void ScrollRect::OnDisable() {
+    std::erase_if(LiveViews(), [this](const Handle<ScrollRect>& h) { return !h || h.Get() == this; });
+}
+
+void ScrollRect::AdvanceAll(float realDelta) {
+    // By index: a view's change listener may enable or disable others.
+    for (size_t i = 0; i < LiveViews().size(); ++i) {
+        const Handle<ScrollRect> view = LiveViews()[i];
+        if (ScrollRect* s = view.Get(); s && s->IsActiveAndEnabled()) s->Advance(realDelta);
+    }
 }
 
 void ScrollRect::Register(TypeRegistry& registry) {

@@ -61,6 +61,11 @@ public:
     void Wheel(Vec2 delta);
     /// Inertia; once per frame with the real delta.
     void Advance(float realDelta);
+    /// Advances every live scroll view.
+    static void AdvanceAll(float realDelta);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Register(TypeRegistry& registry);
 

@@ -281,4 +281,41 @@ TEST_F(SkeletonDataLoadTest, AnotherIndexIsNotServedFromTheCache) {
     EXPECT_EQ(SkeletonData::Load(b, "Skeletons/Figure")->bones.size(), 1u);
 }
 
+TEST_F(SkeletonDataLoadTest, PartsAddSkinsAndAnimations) {
+    engine::Json figure = engine::Json::parse(animtest::FIGURE_JSON);
+    figure["parts"] = engine::Json::array({"Skeletons/Parts/Extra", "Skeletons/Parts/Missing", 5});
+    folder.Write("Skeletons/Figure.json", figure.dump());
+    folder.Write("Skeletons/Parts/Extra.json", R"({
+      "skins": {
+        "Gold": {"weapon": {"mace": {"shapes": [{"kind": "CIRCLE", "points": [[0.4, 0]], "radius": 0.1}]}}},
+        "Silver": {"helm": {"cap": {"shapes": [{"kind": "CIRCLE", "points": [[0, 1]], "radius": 0.1}]}}}
+      },
+      "animations": {
+        "Wave": {"duration": 0.5, "bones": {"upperarm": {"rotate": [{"time": 0, "angle": 90}]}}},
+        "Walk": {"duration": 2}
+      }
+    })");
+    engine::ResourceIndex index = engine::ResourceIndex::Build(folder.root);
+    engine::LogCapture capture;
+    auto data = SkeletonData::Load(index, "Skeletons/Figure");
+    ASSERT_NE(data, nullptr);
+
+    const int weapon = data->FindSlot("weapon"), helm = data->FindSlot("helm");
+    const engine::Skin* gold = data->FindSkin("Gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_NE(gold->Find(weapon, "sword"), nullptr) << "the main file's attachments stay";
+    EXPECT_NE(gold->Find(weapon, "mace"), nullptr);
+    EXPECT_NE(gold->Find(helm, "plume"), nullptr);
+    ASSERT_NE(data->FindSkin("Silver"), nullptr);
+    EXPECT_NE(data->FindSkin("Silver")->Find(helm, "cap"), nullptr);
+    ASSERT_NE(data->FindAnimation("Wave"), nullptr);
+    EXPECT_FLOAT_EQ(data->FindAnimation("Wave")->duration, 0.5f);
+    ASSERT_NE(data->FindAnimation("Attack"), nullptr);
+    EXPECT_FLOAT_EQ(data->FindAnimation("Walk")->duration, 2.0f) << "a later part replaces";
+    EXPECT_TRUE(capture.Contains("replaces animations/Walk"));
+    EXPECT_TRUE(capture.Contains("part Skeletons/Parts/Missing is missing"));
+    EXPECT_TRUE(capture.Contains("not a resource path"));
+    EXPECT_FALSE(capture.Contains("unknown key")) << "\"parts\" is not passed on to the parser";
+}
+
 } // namespace

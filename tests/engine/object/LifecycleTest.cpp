@@ -112,6 +112,39 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoStepsButItsObjectStaysActive) {
     EXPECT_EQ(HooksOf("A"), (Hooks{"create", "enable", "start", "disable", "enable"}));
 }
 
+TEST_F(LifecycleTest, ComponentsSwitchedDuringAFrameHookKeepCreationOrderForThatPass) {
+    // The frame hooks walk only the live components; switching others on and off in
+    // the middle of the walk must neither repeat nor skip anyone.
+    Recorder* early = MakeRecorder("Early");
+    Recorder* switcher = MakeRecorder("Switcher");
+    Recorder* late = MakeRecorder("Late");
+    engine->RunFrames(2);
+    early->SetEnabled(false);
+    late->SetEnabled(false);
+    engine->Frame();
+    const int earlyFrames = early->frames, lateFrames = late->frames, own = switcher->frames;
+    switcher->onFrame = [&](Recorder&) {
+        early->SetEnabled(true); // before the switcher: its turn has passed this frame
+        late->SetEnabled(true);  // after it: still has its turn
+    };
+    engine->Frame();
+    EXPECT_EQ(switcher->frames, own + 1);
+    EXPECT_EQ(early->frames, earlyFrames);
+    EXPECT_EQ(late->frames, lateFrames + 1);
+    switcher->onFrame = [&](Recorder&) {
+        early->SetEnabled(false);
+        late->SetEnabled(false);
+    };
+    engine->Frame();
+    EXPECT_EQ(early->frames, earlyFrames + 1);
+    EXPECT_EQ(late->frames, lateFrames + 1) << "switched off before its turn";
+    switcher->onFrame = nullptr;
+    early->SetEnabled(true);
+    engine->RunFrames(3);
+    EXPECT_EQ(early->frames, earlyFrames + 4);
+    EXPECT_EQ(switcher->frames, own + 5);
+}
+
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     Recorder* victim = MakeRecorder("Victim");
     victim->logSteps = true;
