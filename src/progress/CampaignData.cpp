@@ -236,6 +236,7 @@ void CampaignData::LoadTemplate() {
 }
 
 void CampaignData::ResetSlotProgress() {
+    ++revision;
     level = 1;
     time = 0.0f;
     upgradePoints = 0;
@@ -255,6 +256,7 @@ void CampaignData::StartFreshProgress() {
 }
 
 void CampaignData::Load() {
+    ++revision;
     if (!isLoaded || !data) LoadTemplate();
     InitUpgrades();
     ResetSlotProgress();
@@ -297,6 +299,7 @@ void CampaignData::Load() {
 }
 
 void CampaignData::Save() {
+    ++revision;
     engine::PreferenceStore* store = Store("Save");
     if (!store) return;
     engine::Json record = engine::Json::object();
@@ -323,6 +326,7 @@ const CampaignData& CampaignData::GetData() {
 }
 
 void CampaignData::InitUpgrades() {
+    ++revision;
     upgradeMaxLevels.clear();
     upgradeMaxLevels[U_RIVOREZURA_SWORD] = SWORD_MAX_LEVEL;
     upgradeTitles.clear();
@@ -358,6 +362,7 @@ std::string CampaignData::GetUpgradeDescription(std::string_view upgrade) {
 }
 
 int32_t CampaignData::Upgrade(std::string_view upgrade) {
+    ++revision;
     if (upgradePoints < 1) {
         PlaySound(SOUND_ERROR);
         return 0;
@@ -450,6 +455,7 @@ std::string CampaignData::DifficultyToString(int32_t value) {
 }
 
 void CampaignData::SetSaveSlot(int32_t saveSlot) {
+    ++revision;
     if (saveSlot < 0) {
         engine::Log::Warning("CampaignData.SetSaveSlot: slot ", saveSlot, " is not a slot; kept slot ", saveSlotIndex);
         return;
@@ -489,6 +495,7 @@ bool CampaignData::GetSaveSlotIsFinished(int32_t saveSlot) {
 }
 
 void CampaignData::Reset() {
+    ++revision;
     if (engine::PreferenceStore* store = Store("Reset")) {
         store->DeleteKey(GetSaveSlotFromIndex());
         store->Flush();
@@ -499,6 +506,7 @@ void CampaignData::Reset() {
 }
 
 void CampaignData::ResetSlot(int32_t slot) {
+    ++revision;
     if (engine::PreferenceStore* store = Store("ResetSlot")) {
         store->DeleteKey(SaveSlotKey(slot));
         store->Flush();
@@ -524,6 +532,7 @@ void CampaignData::PlaySound(std::string_view soundName) {
 }
 
 void CampaignData::ResetProcessState() {
+    ++revision;
     level = 1;
     finishedCampaignLevelSelected = NO_FINISHED_LEVEL_SELECTED;
     isTrackingTotalPlayTime = false;

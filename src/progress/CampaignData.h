@@ -93,6 +93,7 @@ public:
     static inline std::map<std::string, std::string> upgradeTitles;
     static inline std::map<std::string, std::string> upgradeDescriptions;
     static inline std::map<std::string, int32_t> upgradeMaxLevels;  ///< absent key: DEFAULT_UPGRADE_MAX_LEVEL
+    static inline uint64_t revision = 0;
     static inline bool isLoaded = false;  ///< the authored template has been loaded
     static inline int32_t saveSlotIndex = 0;
 
@@ -103,6 +104,9 @@ public:
     /// Re-reads the current slot's record; a slot without one gets a fresh record,
     /// written at once (keeping only the difficulty just chosen).
     static void Load();
+    /// Rises whenever the record may have changed (load, save, reset, slot change,
+    /// upgrade): a cache of values read from it is fresh while this stays the same.
+    static uint64_t Revision() { return revision; }
     /// Writes the current slot's whole record and flushes.
     static void Save();
     /// The authored template; loads the store first when it is not loaded yet.
