@@ -210,10 +210,11 @@ Unit* AssetCache::GetUnitPrefab(UnitType unitType) {
     return it == state.units.end() ? nullptr : it->second.prefab.Get();
 }
 
-std::string AssetCache::GetEffectPrefab(std::string_view effectName) {
+const std::string& AssetCache::GetEffectPrefab(std::string_view effectName) {
+    static const std::string none;
     State& state = GetState();
     auto it = state.effects.find(effectName);
-    return it == state.effects.end() ? std::string() : it->second.path;
+    return it == state.effects.end() ? none : it->second.path;
 }
 
 std::string AssetCache::GetSpellPrefab(ShopData::Item item) {

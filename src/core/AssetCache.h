@@ -35,7 +35,7 @@ public:
     /// The kind's template Unit (never instantiated in the scene), or null.
     static Unit* GetUnitPrefab(UnitType unitType);
     /// The effect's template path, or empty when the cache does not hold it.
-    static std::string GetEffectPrefab(std::string_view effectName);
+    static const std::string& GetEffectPrefab(std::string_view effectName);
     /// The first power template whose item matches; its resource path, or empty.
     static std::string GetSpellPrefab(ShopData::Item item);
     /// The template Spell of that path (for its cooldown and AiShouldCast), or null.

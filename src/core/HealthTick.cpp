@@ -51,7 +51,8 @@ std::string HealthTick::FormatAmount(int32_t amount) {
 }
 
 void HealthTick::FindTexts() {
-    if (text && !shadowTexts.empty()) return;
+    if (textsFound) return;
+    textsFound = true;
     std::vector<engine::TextMesh*> meshes = Owner().GetComponentsInChildren<engine::TextMesh>(true);
     if (meshes.empty()) return;
     if (!text) text = meshes.front();
@@ -60,12 +61,10 @@ void HealthTick::FindTexts() {
             if (mesh != text.Get()) shadowTexts.emplace_back(mesh);
 }
 
-std::vector<engine::TextMesh*> HealthTick::AllTexts() {
-    std::vector<engine::TextMesh*> all;
-    if (engine::TextMesh* main = text.Get()) all.push_back(main);
+template <typename F> void HealthTick::ForEachText(F&& visit) {
+    if (engine::TextMesh* main = text.Get()) visit(*main);
     for (const engine::Handle<engine::TextMesh>& shadow : shadowTexts)
-        if (engine::TextMesh* mesh = shadow.Get()) all.push_back(mesh);
-    return all;
+        if (engine::TextMesh* mesh = shadow.Get()) visit(*mesh);
 }
 
 void HealthTick::init(int32_t direction, engine::Vec3 position, const std::string& message, DisplayType dT,
@@ -89,7 +88,7 @@ void HealthTick::init(int32_t direction, engine::Vec3 position, const std::strin
     elapsedTime = 0.0f;
     const bool healing = type == static_cast<int32_t>(DisplayType::HEALING);
     const std::string shown = healing ? "+" + message : message;
-    for (engine::TextMesh* mesh : AllTexts()) mesh->text = shown;
+    ForEachText([&](engine::TextMesh& mesh) { mesh.text = shown; });
 
     engine::Color color = normalColor;
     switch (type) {
@@ -110,7 +109,7 @@ void HealthTick::AdjustSize(int32_t amount, bool isCrit, float percentOfTotal) {
                  static_cast<float>(amount / SIZE_PER_AMOUNT);
     if (percentOfTotal > maxPercent) size = static_cast<float>(maxSize) + OVER_MAX_BONUS;
     if (isCrit) size += CRIT_BONUS;
-    for (engine::TextMesh* mesh : AllTexts()) mesh->bold = isCrit;
+    ForEachText([&](engine::TextMesh& mesh) { mesh.bold = isCrit; });
     fontSize = static_cast<int32_t>(size);
 }
 
@@ -118,11 +117,11 @@ void HealthTick::FrameStep() {
     const float dt = engine::Time::DeltaTime();
     elapsedTime += dt;
     if (elapsedTime >= FADE_START * lifeTime) {
-        for (engine::TextMesh* mesh : AllTexts()) {
-            engine::Color clear = mesh->color;
+        ForEachText([&](engine::TextMesh& mesh) {
+            engine::Color clear = mesh.color;
             clear.a = 0.0f;
-            mesh->color = Lerp(mesh->color, clear, FADE_RATE * dt);
-        }
+            mesh.color = Lerp(mesh.color, clear, FADE_RATE * dt);
+        });
     }
     if (displayType == DisplayType::HEALING) velocity = velocity * RISE_DAMPING;
     else velocity = (velocity + engine::Vec3{0, GRAVITY, 0} * dt) * FALL_DAMPING;

@@ -30,6 +30,7 @@ public:
     engine::Handle<engine::TextMesh> text;
     /// Copies drawn as its shadow; when none are set, the other text meshes.
     std::vector<engine::Handle<engine::TextMesh>> shadowTexts;
+    bool textsFound = false; ///< looked up once per pooled copy
     engine::Vec3 velocity{0, 0, 0};
     engine::Color normalColor{0, 0, 0, 1};
     engine::Color healingColor{0, 1, 0, 1};
@@ -63,7 +64,8 @@ private:
               float percentOfTotal);
     /// Finds the text meshes when the template names none.
     void FindTexts();
-    std::vector<engine::TextMesh*> AllTexts();
+    /// The main text, then its shadows (without building a list: this runs every frame).
+    template <typename F> void ForEachText(F&& visit);
 };
 
 } // namespace game

@@ -143,7 +143,8 @@ std::string SoundManager::GroupName(std::string_view clipName) {
     return std::string(cut == std::string_view::npos ? clipName : clipName.substr(0, cut));
 }
 
-std::string SoundManager::GetMixerGroup(MIXER_GROUP mixerGroup) const {
+const std::string& SoundManager::GetMixerGroup(MIXER_GROUP mixerGroup) const {
+    static const std::string none;
     switch (mixerGroup) {
     case MIXER_GROUP::UI: return UIMixerGroup;
     case MIXER_GROUP::DEFAULT: return defaultMixerGroup;
@@ -151,7 +152,7 @@ std::string SoundManager::GetMixerGroup(MIXER_GROUP mixerGroup) const {
     case MIXER_GROUP::DUCK2: return duck2MixerGroup;
     case MIXER_GROUP::DUCK3: return duck3MixerGroup;
     }
-    return {};
+    return none;
 }
 
 void SoundManager::PlayRandomSound(std::string_view sound, engine::Vec3 position, float volumeModifier,
@@ -182,7 +183,7 @@ void SoundManager::PlayRandomSound(std::string_view sound, engine::Vec3 position
     if (!chosen) return;
 
     const float cameraZ = engine::Camera::Main() ? CameraPosition().z : position.z;
-    const std::string groupName = manager.GetMixerGroup(mixerGroup);
+    const std::string& groupName = manager.GetMixerGroup(mixerGroup);
     auto start = [&](engine::AudioSource& source) {
         source.Owner().GetTransform().SetPosition({position.x, position.y, cameraZ});
         source.mixerGroup = groupName;

@@ -49,7 +49,7 @@ public:
     static void PlayRandomSound(std::string_view sound, engine::Vec3 position, float volumeModifier,
                                 bool onlyIfOnScreen, int32_t priority, MIXER_GROUP mixerGroup);
     /// The mixer group name for a group value; empty for an unknown value.
-    std::string GetMixerGroup(MIXER_GROUP mixerGroup) const;
+    const std::string& GetMixerGroup(MIXER_GROUP mixerGroup) const;
     /// The group name of a clip name: cut before its last "_", or the whole name.
     static std::string GroupName(std::string_view clipName);
 

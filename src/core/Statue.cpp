@@ -129,7 +129,11 @@ void Statue::PhysicsStep() {
     const float now = Now();
     if (now - lastPassiveIncomeTime <= static_cast<float>(passiveIncomeAwardPeriod)) return;
 
-    const float level = static_cast<float>(CampaignData::GetUpgradeLevel(CampaignData::U_STATUE_INCOME));
+    if (incomeUpgradeRevision != CampaignData::Revision()) {
+        incomeUpgradeLevel = CampaignData::GetUpgradeLevel(CampaignData::U_STATUE_INCOME);
+        incomeUpgradeRevision = CampaignData::Revision(); // after the read, which may load
+    }
+    const float level = static_cast<float>(incomeUpgradeLevel);
     const auto amount = static_cast<int32_t>(std::floor((passiveIncomePerSecond + passiveIncomeUpgradePerLevel * level) *
                                                         static_cast<float>(passiveIncomeAwardPeriod)));
     team->gold += amount;

@@ -20,6 +20,9 @@ public:
     float passiveIncomePerSecond = 1.0f;
     float passiveIncomeUpgradePerLevel = 1.0f; ///< per level of the statue-income upgrade
     int32_t passiveIncomeAwardPeriod = 5;       ///< seconds between payments
+    /// The statue-income upgrade, read again only when the campaign record changes.
+    int32_t incomeUpgradeLevel = 0;
+    uint64_t incomeUpgradeRevision = UINT64_MAX;
     float lastPassiveIncomeTime = 0.0f;
     float statueHealthUpgradePercentagePerLevel = 1.0f; ///< fraction of health per statue-health level
     bool isPassiveIncomeEnabled = true;

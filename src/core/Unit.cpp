@@ -39,10 +39,6 @@ constexpr float HEALTH_BAR_EASE = 0.1f;
 
 float Now() { return static_cast<float>(engine::Time::time()); }
 
-const std::string& RandomEntry(const std::vector<std::string>& names) {
-    return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
-}
-
 /// Sets the animation on the track unless it already plays there at that speed.
 /// Names the skeleton lacks are skipped quietly: not every figure has every motion.
 void PlayOnTrack(engine::SkeletonAnimation* animation, const std::string& name, bool loop, float timeScale,
@@ -291,6 +287,12 @@ void Unit::SetPosition(engine::Vec3 position) {
     if (engine::Rigidbody2D* body = rigidbody2d.Get()) body->SetPosition({position.x, position.y});
     if (engine::Renderer* renderer = skeletonRenderer.Get())
         Game::SetRenderLayer(renderer->Owner(), static_cast<const engine::GameObject*>(nullptr));
+}
+
+const std::string& Unit::RandomEntry(const std::vector<std::string>& names) {
+    static const std::string none;
+    if (names.empty()) return none;
+    return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }
 
 engine::Skeleton* Unit::GetSkeleton() const {

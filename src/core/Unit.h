@@ -313,6 +313,8 @@ public:
     /// Damaged less than 2 s ago.
     bool IsBeingDamaged() const;
     static HealthTick::DisplayType DisplayTypeFromDamageType(DAMAGE_TYPE damageType);
+    /// A uniformly drawn name of the list; an empty list gives an empty name.
+    static const std::string& RandomEntry(const std::vector<std::string>& names);
     /// The first-kill achievements of the user's directly controlled unit.
     static void UpdateAchievementsForUnitControlledKills(Unit* inflictor, Unit* target);
 

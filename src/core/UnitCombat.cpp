@@ -44,12 +44,6 @@ float Now() { return static_cast<float>(engine::Time::time()); }
 
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
-/// A uniformly drawn entry; an empty list gives an empty name.
-std::string RandomEntry(const std::vector<std::string>& names) {
-    if (names.empty()) return {};
-    return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
-}
-
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
     for (const std::string& entry : names)
         if (entry == name) return true;
@@ -98,7 +92,7 @@ void Unit::Attack() {
     const float speed = userControlled && GetCurrentSkin().hasUserControlledSpeedAndAttackSpeed
                             ? USER_CONTROLLED_ATTACK_SPEED
                             : 1.0f;
-    const std::string drawn = RandomEntry(attackAnimations);
+    const std::string& drawn = RandomEntry(attackAnimations);
     if (ai && !ai->isAtFrontOfFormation && !attackAnimationsSecondLine.empty() && !userControlled) {
         PlayAnimation(RandomEntry(attackAnimationsSecondLine), false, speed, 0, false);
     } else if (IsBlocking() && !attackWhileBlockingAnimations.empty()) {

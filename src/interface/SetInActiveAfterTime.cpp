@@ -1,5 +1,6 @@
 #include "interface/SetInActiveAfterTime.h"
 
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
 
@@ -15,7 +16,11 @@ engine::Routine DeactivateAfter(engine::GameObject* object, double seconds) {
 
 } // namespace
 
-void SetInActiveAfterTime::OnEnable() { StartRoutine(DeactivateAfter(&Owner(), secondsToWait)); }
+void SetInActiveAfterTime::OnEnable() { deadline = engine::Time::time() + static_cast<double>(secondsToWait); }
+
+void SetInActiveAfterTime::FrameStep() {
+    if (engine::Time::time() >= deadline) Owner().SetActive(false);
+}
 
 void SetInActiveAfterTime::Register(engine::TypeRegistry& registry) {
     registry.Add<SetInActiveAfterTime>("SetInActiveAfterTime").Field("secondsToWait", &SetInActiveAfterTime::secondsToWait);

@@ -13,7 +13,13 @@ class SetInActiveAfterTime : public engine::Component {
 public:
     float secondsToWait = 1.0f;
     void OnEnable() override;
+    void FrameStep() override;
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    // A deadline in game time rather than a routine: these run on every hit effect,
+    // and a routine's frame is a heap allocation.
+    double deadline = 0.0;
 };
 
 class SetInActiveAfterTimeOnDemand : public engine::Component {

@@ -256,7 +256,9 @@ void CampaignData::StartFreshProgress() {
 }
 
 void CampaignData::Load() {
-    ++revision;
+    // Every read of an upgrade loads the record again; the revision rises only when
+    // what was loaded differs, so caches keyed by it stay useful.
+    const uint64_t before = revision;
     if (!isLoaded || !data) LoadTemplate();
     InitUpgrades();
     ResetSlotProgress();
@@ -296,6 +298,14 @@ void CampaignData::Load() {
         }
     }
     isLoaded = true;
+    revision = before;
+    static std::string lastLoaded;
+    std::string loaded = GetSaveSlotFromIndex();
+    if (store) loaded += "\n" + store->GetString(loaded, "");
+    if (loaded != lastLoaded) {
+        lastLoaded = std::move(loaded);
+        ++revision;
+    }
 }
 
 void CampaignData::Save() {

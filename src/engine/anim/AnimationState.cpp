@@ -66,7 +66,13 @@ std::shared_ptr<const Animation> AnimationState::Lookup(std::string_view animati
 }
 
 std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, std::shared_ptr<const Animation> animation, bool loop) {
-    auto entry = std::make_shared<TrackEntry>();
+    std::shared_ptr<TrackEntry> entry;
+    if (!spare.empty()) {
+        entry = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        entry = std::make_shared<TrackEntry>();
+    }
     entry->animationEnd = animation->duration;
     entry->animation = std::move(animation);
     entry->trackIndex = track;
@@ -77,6 +83,24 @@ std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, std::shared_ptr<
 void AnimationState::Retire(std::shared_ptr<TrackEntry> entry) {
     // Kept alive until the next Update, so pointers handed out this frame stay good.
     if (entry) retired.push_back(std::move(entry));
+}
+
+void AnimationState::RecycleRetired() {
+    constexpr size_t MAX_SPARE = 8;
+    // By index: an entry's queued and outgoing entries join the list behind it.
+    for (size_t i = 0; i < retired.size(); ++i) {
+        std::shared_ptr<TrackEntry> entry = std::move(retired[i]);
+        if (!entry || entry.use_count() != 1) continue;
+        if (entry->next) retired.push_back(std::move(entry->next));
+        if (entry->mixingFrom) retired.push_back(std::move(entry->mixingFrom));
+        if (spare.size() >= MAX_SPARE) continue;
+        std::vector<bool> keyed = std::move(entry->fromKeyedByThis);
+        *entry = TrackEntry();
+        keyed.clear();
+        entry->fromKeyedByThis = std::move(keyed); // keeps its room
+        spare.push_back(std::move(entry));
+    }
+    retired.clear();
 }
 
 void AnimationState::BeginMix(TrackEntry& to, std::shared_ptr<TrackEntry> from, float duration) {
@@ -203,7 +227,7 @@ void AnimationState::ComputeStart(const TrackEntry& previous, TrackEntry& queued
 
 void AnimationState::Update(float delta) {
     if (!(delta > 0)) delta = 0; // negative or NaN
-    if (deliveryDepth == 0) retired.clear();
+    if (deliveryDepth == 0) RecycleRetired();
     const float d = delta * timeScale;
     for (size_t i = 0; i < tracks.size(); ++i) {
         std::shared_ptr<TrackEntry>& slot = tracks[i];
@@ -317,6 +341,29 @@ void AnimationState::ApplyPose() {
             CollectEvents(entry);
         }
         entry->applied = true;
+    }
+}
+
+void AnimationState::CollectFrameEvents() {
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        std::shared_ptr<TrackEntry> entry = tracks[i];
+        if (!entry) continue;
+        if (!entry->empty) CollectEvents(entry);
+        entry->applied = true;
+    }
+}
+
+void AnimationState::ApplyPoseOnly() {
+    skeleton.SetBonesToSetupPose();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        TrackEntry* entry = tracks[i].get();
+        if (!entry) continue;
+        float mix = 1;
+        if (entry->mixingFrom && entry->mixDuration > 0) {
+            mix = std::min(1.0f, entry->mixTime / entry->mixDuration);
+            ApplyMixingFrom(*entry, mix);
+        }
+        if (!entry->empty) ApplyEntry(*entry, mix * entry->alpha, true);
     }
 }
 

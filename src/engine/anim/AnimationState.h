@@ -91,6 +91,10 @@ public:
     void Apply();
     /// Poses the skeleton and collects the events, without delivering them.
     void ApplyPose();
+    /// ApplyPose in two halves, for an owner that poses only when the pose is needed:
+    /// the events (and the entries' applied marks) every update, the pose when asked.
+    void CollectFrameEvents();
+    void ApplyPoseOnly();
     /// Delivers the collected events and completions to the listeners.
     void DeliverEvents();
 
@@ -122,6 +126,10 @@ private:
     std::vector<Pending> pending;
     std::vector<Pending> delivering;
     std::vector<std::shared_ptr<TrackEntry>> retired;
+    // Retired entries nobody else holds, reset for the next SetAnimation: a unit
+    // changes animation many times a second and each entry would be an allocation.
+    std::vector<std::shared_ptr<TrackEntry>> spare;
+    void RecycleRetired();
     int deliveryDepth = 0;
     std::shared_ptr<const Animation> emptyAnimation;
 };

@@ -25,16 +25,19 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> source) : data(std::move(
 }
 
 Bone* Skeleton::FindBone(std::string_view name) {
+    Posed();
     const int index = data->FindBone(name);
     return index < 0 ? nullptr : &bones[static_cast<size_t>(index)];
 }
 
 Slot* Skeleton::FindSlot(std::string_view name) {
+    Posed();
     const int index = data->FindSlot(name);
     return index < 0 ? nullptr : &slots[static_cast<size_t>(index)];
 }
 
 void Skeleton::UpdateWorldTransform() {
+    Posed();
     const float fx = flipX ? -1.0f : 1.0f, fy = flipY ? -1.0f : 1.0f;
     // Parents come before their children in the data, so one pass suffices.
     for (Bone& bone : bones) {
@@ -44,10 +47,12 @@ void Skeleton::UpdateWorldTransform() {
 }
 
 void Skeleton::SetBonesToSetupPose() {
+    Posed();
     for (Bone& bone : bones) bone.SetToSetupPose();
 }
 
 void Skeleton::SetSlotsToSetupPose() {
+    Posed();
     for (Slot& slot : slots) {
         const SlotData& setup = slot.Data();
         slot.color = setup.color;
@@ -56,6 +61,7 @@ void Skeleton::SetSlotsToSetupPose() {
 }
 
 bool Skeleton::SetSkin(std::string_view name, std::string* error) {
+    Posed();
     const Skin* next = nullptr;
     if (!name.empty()) {
         next = data->FindSkin(name);
@@ -94,6 +100,7 @@ const Attachment* Skeleton::GetAttachment(std::string_view slot, std::string_vie
 }
 
 bool Skeleton::SetAttachment(std::string_view slot, std::string_view attachment, std::string* error) {
+    Posed();
     const Attachment* found = GetAttachment(slot, attachment, error);
     if (!found) return false;
     slots[static_cast<size_t>(data->FindSlot(slot))].SetAttachment(found);
@@ -101,6 +108,7 @@ bool Skeleton::SetAttachment(std::string_view slot, std::string_view attachment,
 }
 
 bool Skeleton::EmptyAttachment(std::string_view slot, std::string* error) {
+    Posed();
     Slot* found = FindSlot(slot);
     if (!found) {
         SetError(error, "Slot not found: " + std::string(slot));
@@ -111,6 +119,7 @@ bool Skeleton::EmptyAttachment(std::string_view slot, std::string* error) {
 }
 
 bool Skeleton::BoneWorldPosition(std::string_view bone, Vec2& out) const {
+    Posed();
     const int index = data->FindBone(bone);
     if (index < 0) return false;
     out = bones[static_cast<size_t>(index)].WorldPosition();
@@ -118,6 +127,7 @@ bool Skeleton::BoneWorldPosition(std::string_view bone, Vec2& out) const {
 }
 
 bool Skeleton::GetBounds(Vec2& min, Vec2& max) const {
+    Posed();
     bool any = false;
     Vec2 lo{}, hi{};
     auto cover = [&](Vec2 a, Vec2 b) {

@@ -20,6 +20,17 @@
 
 namespace engine {
 
+/// An owner that applies a skeleton's pose only when someone needs it (a skeleton
+/// nobody draws or reads is never posed): the skeleton asks it before every read or
+/// change of its bones and slots.
+class PoseSource {
+public:
+    virtual void EnsurePose() = 0;
+
+protected:
+    ~PoseSource() = default;
+};
+
 class Skeleton {
 public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
@@ -27,11 +38,23 @@ public:
     const SkeletonData& Data() const { return *data; }
     const std::shared_ptr<const SkeletonData>& SharedData() const { return data; }
 
-    std::vector<Bone>& Bones() { return bones; }
-    const std::vector<Bone>& Bones() const { return bones; }
+    std::vector<Bone>& Bones() {
+        Posed();
+        return bones;
+    }
+    const std::vector<Bone>& Bones() const {
+        Posed();
+        return bones;
+    }
     /// Slots in draw order.
-    std::vector<Slot>& Slots() { return slots; }
-    const std::vector<Slot>& Slots() const { return slots; }
+    std::vector<Slot>& Slots() {
+        Posed();
+        return slots;
+    }
+    const std::vector<Slot>& Slots() const {
+        Posed();
+        return slots;
+    }
 
     Bone* FindBone(std::string_view name);
     Slot* FindSlot(std::string_view name);
@@ -82,7 +105,15 @@ public:
     /// same name added before; it hides a data animation of that name).
     void AddAnimation(std::shared_ptr<const Animation> animation);
 
+    /// The owner asked before every read or change (null: the skeleton is always posed).
+    void SetPoseSource(PoseSource* source) { poseSource = source; }
+
 private:
+    void Posed() const {
+        if (poseSource) poseSource->EnsurePose();
+    }
+
+    PoseSource* poseSource = nullptr;
     std::shared_ptr<const SkeletonData> data;
     std::vector<Bone> bones;
     std::vector<Slot> slots;

@@ -27,6 +27,8 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     state.reset();
     skeleton = std::make_unique<Skeleton>(std::move(data));
     state = std::make_unique<AnimationState>(*skeleton);
+    poseDirty = false;
+    skeleton->SetPoseSource(this);
     skeleton->flipX = initialFlipX;
     if (!initialSkin.empty()) {
         std::string error;
@@ -45,10 +47,17 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
 void SkeletonAnimation::Update(float delta) {
     if (!skeleton) return;
     state->Update(delta * timeScale);
-    state->ApplyPose();
+    state->CollectFrameEvents();
+    poseDirty = true;
+    state->DeliverEvents();
+}
+
+void SkeletonAnimation::EnsurePose() {
+    if (!poseDirty || !skeleton || !state) return;
+    poseDirty = false; // first: posing reads the skeleton, which asks again
+    state->ApplyPoseOnly();
     onUpdateLocal.Invoke(*this);
     skeleton->UpdateWorldTransform();
-    state->DeliverEvents();
 }
 
 void SkeletonAnimation::OnCreate() {

@@ -5,9 +5,11 @@
 // frame hooks, by the game-time delta (or the real delta with `useUnscaledTime`)
 // times `timeScale`. A SkeletonRenderer on the same object draws it.
 //
-// Each Update(delta): the state advances, the pose is applied, `onUpdateLocal`
-// listeners may adjust bones, world transforms are computed, then the animation
-// events are delivered (listeners see final bone positions).
+// Each Update(delta): the state advances and the animation events are delivered.
+// The pose follows when the skeleton is next read or changed (drawn, or a bone
+// looked up, events' listeners included): it is applied, `onUpdateLocal` listeners
+// may adjust bones, and world transforms are computed. A skeleton nobody draws or
+// reads costs no posing.
 //
 // Scene fields: {"type": "SkeletonAnimation", "skeletonData": "Demo/StickFigure",
 // "initialSkin": "", "animation": "Walk", "loop": true, "timeScale": 1,
@@ -25,7 +27,7 @@ namespace engine {
 
 class TypeRegistry;
 
-class SkeletonAnimation : public Component {
+class SkeletonAnimation : public Component, private PoseSource {
 public:
     ResourceRef skeletonData;
     std::string initialSkin;
@@ -52,7 +54,7 @@ public:
     /// Builds from data in hand (tests, code-made skeletons).
     void Initialize(std::shared_ptr<const SkeletonData> data);
 
-    /// Advances by `delta` × timeScale, applies, updates world transforms, delivers events.
+    /// Advances by `delta` × timeScale and delivers the events; the pose waits until needed.
     void Update(float delta);
 
     /// After the pose is applied and before world transforms: bones may be changed here.
@@ -65,6 +67,10 @@ public:
     static void Register(TypeRegistry& registry);
 
 private:
+    /// The pose of the last update, applied when the skeleton is first read or changed.
+    void EnsurePose() override;
+
+    bool poseDirty = false;
     std::unique_ptr<Skeleton> skeleton;
     std::unique_ptr<AnimationState> state;
 };

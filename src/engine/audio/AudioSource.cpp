@@ -44,7 +44,9 @@ std::shared_ptr<const AudioClip> AudioSource::Clip() const {
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> value) {
     if (playing || paused) Stop();
-    clip.path = value ? value->Path() : std::string();
+    // Assigned in place (no temporary): sound effects change clips many times a second.
+    if (value) clip.path = value->Path();
+    else clip.path.clear();
     loaded = std::move(value);
     pendingStart = 0;
 }
