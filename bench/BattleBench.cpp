@@ -1,7 +1,7 @@
 // A whole battle, headless: the match scene with Level1, 40 units a side of every
 // kind the level lets its sides build, fought for 120 s of game time. Fallen units
-// are replaced each second so the field stays full, and the statues are made
-// unbreakable so the match never ends early. The figure that matters is the
+// are replaced each second so the field stays full, both sides are kept attacking,
+// and the statues are made unbreakable so the match never ends early. The figure that matters is the
 // simulated speed: game seconds per real second (the "speedup" counter).
 #include <benchmark/benchmark.h>
 
@@ -116,6 +116,8 @@ public:
             for (const game::Unit* unit : team->units)
                 if (unit->type != game::UnitType::STATUE && !unit->IsDead()) ++living;
             for (int i = living; i < UNITS_PER_SIDE; ++i) team->BuildUnit(kinds[static_cast<size_t>(i) % kinds.size()], true);
+            // Both sides keep attacking (the computer's commander would pull back behind its wall).
+            team->Attack();
         }
     }
 

@@ -112,6 +112,10 @@ void Unit::Init(Team* newTeam) {
         hasBeenFrozen = false;
         lastHealthChange = Now();
     }
+    // A pooled copy starts its new life with no motion of its last one (a swing, a
+    // raised guard, a death) still on its tracks.
+    if (engine::SkeletonAnimation* animation = skeletonAnimation.Get(); animation && animation->State())
+        animation->State()->ClearTracks();
     SetToSetupPose();
 
     const bool isUserSide = newTeam && Game::instance && Game::instance->friendlyTeam.get() == newTeam;
@@ -124,7 +128,7 @@ void Unit::Init(Team* newTeam) {
     health = maxHealth;
     lastRunCommand = Now();
 
-    ai = std::make_unique<Ai>(this);
+    RenewAi<Ai>();
     hasInited = true;
 
     SetEnabled(true);
@@ -288,6 +292,8 @@ void Unit::SetPosition(engine::Vec3 position) {
     if (engine::Renderer* renderer = skeletonRenderer.Get())
         Game::SetRenderLayer(renderer->Owner(), static_cast<const engine::GameObject*>(nullptr));
 }
+
+bool Unit::AiIs(const std::type_info& type) const { return ai && typeid(*ai) == type; }
 
 const std::string& Unit::RandomEntry(const std::vector<std::string>& names) {
     static const std::string none;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Formation.h"
@@ -109,6 +110,14 @@ public:
     float lastRunCommand = 0.0f;
     bool isGarrisoned = false;
     std::unique_ptr<Ai> ai;
+    /// The behaviour object for a new life: the one the unit had, reset in place when
+    /// it is of the same class (a spawn then allocates nothing), else a new one.
+    template <typename T> T& RenewAi() {
+        if (AiIs(typeid(T))) *static_cast<T*>(ai.get()) = T(this);
+        else ai = std::make_unique<T>(this);
+        return *static_cast<T*>(ai.get());
+    }
+    bool AiIs(const std::type_info& type) const;
     Team* team = nullptr;
     bool hasInited = false;
     std::string slot_helm, slot_weapon, slot_arrow1, slot_bag, slot_quiver;
@@ -297,7 +306,8 @@ public:
     static constexpr float FREEZE_TIMESCALE = 0.0f;
     static constexpr float BURN_AMOUNT_PER_SECOND = 8.0f;
     static constexpr float BURN_TIMES_PER_SECOND = 0.25f;
-    /// Adds health up to maxHealth and shows the number; canCure ends a poison. 0 does nothing.
+    /// Adds health up to maxHealth and shows the number; canCure ends a poison. 0 does nothing, nor does
+    /// any heal of a dead unit.
     void Heal(int32_t amount, bool canCure, bool isLifeSteal);
     /// Heals what life steal gathered (every frame).
     void ApplyLifeSteal();

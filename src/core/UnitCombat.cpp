@@ -16,6 +16,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "interface/UserInterface.h"
+#include "units/Arrow.h"
 #include "units/Barricade.h"
 
 namespace game {
@@ -274,8 +275,18 @@ bool Unit::IsInBlockTransition() const {
 }
 
 void Unit::RemoveAllArrows() {
-    // Projectiles stick to a unit as children; the projectile code frees them from
-    // there. Until projectiles exist nothing sticks, so there is nothing to free.
+    // Collected first: going back to the pool takes a projectile out of this tree.
+    // The list is kept between calls (every swing starts here).
+    static std::vector<engine::Handle<Arrow>> stuck;
+    stuck.clear();
+    Owner().VisitTree(false, [](const engine::GameObject& object) {
+        for (const auto& component : object.Components())
+            if (auto* arrow = dynamic_cast<Arrow*>(component.get())) stuck.emplace_back(arrow);
+        return true;
+    });
+    for (const engine::Handle<Arrow>& handle : stuck)
+        if (Arrow* arrow = handle.Get()) arrow->SetInActive();
+    stuck.clear();
 }
 
 } // namespace game

@@ -1,8 +1,10 @@
-// A crowded battle, once its pools are warm, runs without touching the heap: units
-// die and come back from their pools, effects and numbers are pooled, and nothing a
-// frame does builds a container or a string that outlives its stack.
+// A crowded battle, once its pools are warm, runs its frames without touching the
+// heap: units die and come back from their pools, effects and numbers are pooled, and
+// nothing a frame does builds a container or a string. The test's own refilling of
+// the armies between frames is not counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Game.h"
@@ -25,18 +27,28 @@ protected:
             int living = 0;
             for (const game::Unit* unit : team->units)
                 if (unit->type != game::UnitType::STATUE && !unit->IsDead()) ++living;
+            fallen += std::max(0, UNITS_PER_SIDE - living);
             for (int i = living; i < UNITS_PER_SIDE; ++i)
                 team->BuildUnit(kinds.empty() ? game::UnitType::RIVOREZURA : kinds[static_cast<size_t>(i) % kinds.size()],
                                 true);
         }
     }
 
-    void Fight(game::Game& match, int seconds) {
+    /// Fights `seconds`; the allocations of the frames themselves go to `frameAllocations`.
+    void Fight(game::Game& match, int seconds, size_t* frameAllocations = nullptr) {
         for (int s = 0; s < seconds; ++s) {
-            RunFrames(60);
+            {
+                testsupport::AllocationCounter counter;
+                RunFrames(60);
+                if (frameAllocations) *frameAllocations += counter.Count();
+            }
             TopUp(match);
+            // The computer's commander would pull its side back behind the wall.
+            match.friendlyTeam->Attack();
+            match.enemyTeam->Attack();
         }
     }
+    int fallen = 0;
 };
 
 TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
@@ -50,11 +62,9 @@ TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
     Fight(match, 120);
 
     size_t allocations = 0;
-    {
-        testsupport::AllocationCounter counter;
-        Fight(match, 20);
-        allocations = counter.Count();
-    }
+    fallen = 0;
+    Fight(match, 20, &allocations);
+    EXPECT_GT(fallen, 10) << "the armies fought";
     EXPECT_EQ(allocations, 0u) << "over 20 s of a 40 against 40 battle";
     EXPECT_EQ(match.winningTeam, nullptr);
 }

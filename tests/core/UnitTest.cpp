@@ -214,6 +214,22 @@ TEST_F(UnitTest, AHeadShotFallsAwayFromTheBlow) {
     }
 }
 
+TEST_F(UnitTest, ACopyFreedMidSwingIsRebornStandingWithItsGuardDown) {
+    Unit* unit = Spawn(UnitType::RIVOREZURA);
+    ASSERT_NE(unit, nullptr);
+    RunFrames(2);
+    unit->Attack();
+    unit->Block();
+    RunFrames(1);
+    ASSERT_TRUE(unit->IsAttacking(false) || unit->IsInBlockAnimation()) << "a swing or a guard to carry over";
+    unit->RemoveWithoutKilling();
+
+    Unit* again = Spawn(UnitType::RIVOREZURA);
+    ASSERT_EQ(again, unit);
+    EXPECT_FALSE(unit->IsAttacking(false));
+    EXPECT_FALSE(unit->IsInBlockAnimation());
+}
+
 TEST_F(UnitTest, RemovingWithoutKillingFreesTheCopyAtOnceAndLeavesTheSide) {
     engine::GameObject* wall = engine::GameObject::Create("Wall");
     game::Team side(nullptr, wall, 1, nullptr, game::Level::TeamVariables{});

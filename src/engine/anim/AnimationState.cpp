@@ -40,6 +40,17 @@ AnimationState::AnimationState(Skeleton& skeleton) : skeleton(skeleton) {
     auto empty = std::make_shared<Animation>();
     empty->name = "<empty>";
     emptyAnimation = std::move(empty);
+    // Entries made up front, with their room, so a skeleton's first moves in a busy
+    // frame take nothing from the heap either.
+    retired.reserve(RETIRED_ROOM);
+    pending.reserve(EVENT_ROOM);
+    delivering.reserve(EVENT_ROOM);
+    spare.reserve(MAX_SPARE);
+    for (size_t i = 0; i < PREPARED_ENTRIES; ++i) {
+        auto entry = std::make_shared<TrackEntry>();
+        entry->fromKeyedByThis.reserve(KEYED_ROOM);
+        spare.push_back(std::move(entry));
+    }
 }
 
 AnimationState::~AnimationState() = default;
@@ -86,7 +97,6 @@ void AnimationState::Retire(std::shared_ptr<TrackEntry> entry) {
 }
 
 void AnimationState::RecycleRetired() {
-    constexpr size_t MAX_SPARE = 8;
     // By index: an entry's queued and outgoing entries join the list behind it.
     for (size_t i = 0; i < retired.size(); ++i) {
         std::shared_ptr<TrackEntry> entry = std::move(retired[i]);
@@ -110,6 +120,8 @@ void AnimationState::BeginMix(TrackEntry& to, std::shared_ptr<TrackEntry> from, 
     to.mixDuration = duration;
     to.mixTime = 0;
     const auto& fromTimelines = from->animation->timelines;
+    // Room for any animation's timelines at once, so a reused entry never grows it.
+    to.fromKeyedByThis.reserve(std::max<size_t>(fromTimelines.size(), KEYED_ROOM));
     to.fromKeyedByThis.assign(fromTimelines.size(), false);
     for (size_t i = 0; i < fromTimelines.size(); ++i)
         for (const auto& mine : to.animation->timelines)

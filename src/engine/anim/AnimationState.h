@@ -129,6 +129,11 @@ private:
     // Retired entries nobody else holds, reset for the next SetAnimation: a unit
     // changes animation many times a second and each entry would be an allocation.
     std::vector<std::shared_ptr<TrackEntry>> spare;
+    static constexpr size_t KEYED_ROOM = 256;
+    static constexpr size_t RETIRED_ROOM = 16;
+    static constexpr size_t MAX_SPARE = 16;
+    static constexpr size_t PREPARED_ENTRIES = 8;
+    static constexpr size_t EVENT_ROOM = 16;
     void RecycleRetired();
     int deliveryDepth = 0;
     std::shared_ptr<const Animation> emptyAnimation;

@@ -29,6 +29,20 @@ void MergeObject(Json& into, const Json& over) {
 
 void MergeNode(Json& into, const Json& over);
 
+Json* InheritedBaseEntry(Json& into, size_t inherited, const std::string& typeName, const char* key) {
+    if (std::string_view(key) != "type") return nullptr;
+    const TypeInfo* derived = TypeRegistry::Current().Find(typeName);
+    if (!derived) return nullptr;
+    for (size_t i = 0; i < inherited; ++i) {
+        Json& candidate = into[i];
+        auto other = candidate.is_object() ? candidate.find(key) : candidate.end();
+        if (other == candidate.end() || !other->is_string()) continue;
+        const TypeInfo* base = TypeRegistry::Current().Find(other->get_ref<const std::string&>());
+        if (base && base != derived && derived->IsA(*base)) return &candidate;
+    }
+    return nullptr;
+}
+
 // The n-th item of a key in `over` merges into the n-th of the same key in `into`;
 // items without a match (or without the key) are appended.
 void MergeList(Json& into, const Json& over, const char* key, bool nodes) {
@@ -49,6 +63,10 @@ void MergeList(Json& into, const Json& over, const char* key, bool nodes) {
             auto other = candidate.find(key);
             if (other != candidate.end() && *other == *id && wanted-- == 0) target = &candidate;
         }
+        // A component of a derived class takes the place of its base class's entry
+        // (a kind's template names "Archer" over its base's "Unit"): one component,
+        // the base's fields under the derived type.
+        if (!target && !nodes) target = InheritedBaseEntry(into, inherited, name, key);
         if (!target) into.push_back(item);
         else if (nodes) MergeNode(*target, item);
         else MergeObject(*target, item);

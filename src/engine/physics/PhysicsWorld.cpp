@@ -136,7 +136,6 @@ struct PhysicsWorld::State {
     std::vector<ContactEvent> queue;    // since the last delivery
     std::vector<ContactEvent> batch;    // being delivered
     std::unordered_set<PairKey, PairHash> touching;
-    std::vector<Collider*> scratch;
     std::vector<std::string> layers{"Default"}; // index: filter bit
     uint16 masks[MAX_LAYERS];                   // per layer: the layers it meets
     bool warnedLayers = false;
@@ -341,8 +340,11 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     rb.syncedVersion = t.Version();
     rb.massDirty = true;
     // Colliders below may have been waiting for this body, or static until now.
-    state->scratch = rb.Owner().GetComponentsInChildren<Collider>();
-    for (Collider* c : state->scratch) c->resolveDirty = true;
+    rb.Owner().VisitTree(false, [](const GameObject& object) {
+        for (const auto& component : object.Components())
+            if (auto* collider = dynamic_cast<Collider*>(component.get())) collider->resolveDirty = true;
+        return true;
+    });
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {

@@ -162,6 +162,21 @@ TEST_F(TemplatesTest, SeveralComponentsOfOneTypeMergeInOrder) {
     EXPECT_EQ(object->Components().size(), 4u);
 }
 
+TEST_F(TemplatesTest, AComponentOfADerivedClassTakesItsBaseClassesPlace) {
+    // A kind's template names its own class over the base template's general one:
+    // one component results, of the derived class, with the base's fields kept.
+    Write("Base.json", R"({"components": [{"type": "Recorder", "enabled": false}, {"type": "TestSoldier", "health": 7}]})");
+    Write("Derived.json", R"({"base": "Base", "components": [{"type": "TestBanner", "motto": "Onward"}]})");
+    GameObject* object = Templates().Instantiate("Derived");
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->Components().size(), 2u);
+    auto* banner = object->GetComponent<TestBanner>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->motto, "Onward");
+    EXPECT_FALSE(banner->Enabled()) << "the base entry's fields stay";
+    EXPECT_EQ(object->GetComponent<TestSoldier>()->health, 7) << "an unrelated class keeps its own entry";
+}
+
 TEST_F(TemplatesTest, ChildNodesMayNameABase) {
     Write("Gear/Shield.json", R"({"name": "Shield", "components": [{"type": "TestBanner", "motto": "Block"}]})");
     Write("Units/Guard.json", R"({"children": [{"base": "Gear/Shield", "tag": "Left"}, {"base": "Gear/Shield", "name": "Spare"}]})");
