@@ -478,8 +478,13 @@ void HealthBar::UpdateStatus(const Unit& unit) {
                                       : unit.IsBurnt() ? &burn
                                       : unit.IsPoisoned() ? &poison
                                                           : nullptr;
+    // Most units carry no status: settled before any lookup, since this runs every frame.
+    if (!icon || icon->Empty()) {
+        status->SetActive(false);
+        return;
+    }
     engine::Image* image = status->GetComponent<engine::Image>();
-    if (!icon || icon->Empty() || !image) {
+    if (!image) {
         status->SetActive(false);
         return;
     }

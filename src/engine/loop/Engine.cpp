@@ -168,13 +168,13 @@ void Engine::RunStartPhase() {
     startScratch.clear();
 }
 
-template <typename F> void Engine::ForEachStarted(F&& hook) {
+template <typename F> void Engine::ForEachStarted(uint8_t which, F&& hook) {
     // Indexing, not iterators: hooks may enable components (inserted, with the cursor
     // kept on the current entry) or disable them (holes).
     runIterating = true;
     for (runCursor = 0; runCursor < running.size(); ++runCursor) {
         Component* c = running[runCursor].component;
-        if (c && c->started && c->live && !c->destroying) hook(*c);
+        if (c && !(c->noHooks & which) && c->started && c->live && !c->destroying) hook(*c);
     }
     runIterating = false;
 }
@@ -187,7 +187,7 @@ void Engine::RunFixedSteps() {
         if (steps == Time::MAX_FIXED_STEPS) continue; // skipped: the simulation slows rather than spirals
         ++steps;
         Time::inFixedStep = true;
-        ForEachStarted([](Component& c) { c.PhysicsStep(); });
+        ForEachStarted(Component::HOOK_PHYSICS, [](Component& c) { c.PhysicsStep(); });
         for (EngineSystem* s : systems) s->StepPhysics(Time::FIXED_DELTA);
         Time::inFixedStep = false;
     }
@@ -220,7 +220,7 @@ void Engine::Frame(float realDelta) {
     RunFixedSteps();
 
     phase = Phase::FRAME;
-    ForEachStarted([](Component& c) { c.FrameStep(); });
+    ForEachStarted(Component::HOOK_FRAME, [](Component& c) { c.FrameStep(); });
     for (EngineSystem* s : systems) s->AdvanceFrame(Time::deltaTime);
 
     phase = Phase::DELAYED;
@@ -228,13 +228,13 @@ void Engine::Frame(float realDelta) {
     routines.RunDue();
 
     phase = Phase::LATE;
-    ForEachStarted([](Component& c) { c.LateFrameStep(); });
+    ForEachStarted(Component::HOOK_LATE, [](Component& c) { c.LateFrameStep(); });
 
     phase = Phase::RENDER;
     for (EngineSystem* s : systems) s->Render();
 
     phase = Phase::END_OF_FRAME;
-    ForEachStarted([](Component& c) { c.EndOfFrame(); });
+    ForEachStarted(Component::HOOK_END, [](Component& c) { c.EndOfFrame(); });
     routines.RunEndOfFrame();
     for (EngineSystem* s : systems) s->EndFrame();
 

@@ -119,7 +119,7 @@ private:
     void UpdateRunning(Component* component);
     void RunStartPhase();
     void RunFixedSteps();
-    template <typename F> void ForEachStarted(F&& hook);
+    template <typename F> void ForEachStarted(uint8_t which, F&& hook);
     void FlushRound();
 
     SceneManager scenes;

@@ -50,10 +50,12 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void PhysicsStep() {}
-    virtual void FrameStep() {}
-    virtual void LateFrameStep() {}
-    virtual void EndOfFrame() {}
+    // The empty versions of the per-frame hooks note that the class has none, so the
+    // engine stops calling them: most components have no work of their own each frame.
+    virtual void PhysicsStep() { noHooks |= HOOK_PHYSICS; }
+    virtual void FrameStep() { noHooks |= HOOK_FRAME; }
+    virtual void LateFrameStep() { noHooks |= HOOK_LATE; }
+    virtual void EndOfFrame() { noHooks |= HOOK_END; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     /// Trigger contacts, delivered after the physics step that found them.
@@ -94,6 +96,8 @@ private:
     bool started = false;
     bool startQueued = false;
     bool running = false;       // in the engine's list of components whose frame hooks run
+    static constexpr uint8_t HOOK_PHYSICS = 1, HOOK_FRAME = 2, HOOK_LATE = 4, HOOK_END = 8;
+    uint8_t noHooks = 0;        // per-frame hooks the class leaves empty
     uint64_t registration = 0;  // the engine's order of hooks
     mutable const TypeInfo* type = nullptr;
     uint32_t routineCount = 0;
