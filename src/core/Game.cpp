@@ -20,6 +20,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -97,7 +98,17 @@ Game::~Game() {
 
 // --- Start-up ---------------------------------------------------------------------
 
+void Game::ConfigurePhysicsLayers() {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+    if (!physics) return;
+    physics->SetLayersCollide(UNIT_HITBOX_LAYER, "Default", false);
+    physics->SetLayersCollide(UNIT_HITBOX_LAYER, UNIT_HITBOX_LAYER, false);
+    physics->SetLayersCollide(UNIT_HITBOX_LAYER, PROJECTILE_LAYER, true);
+    physics->SetLayersCollide(PROJECTILE_LAYER, PROJECTILE_LAYER, false);
+}
+
 void Game::Start() {
+    ConfigurePhysicsLayers();
     backgroundMusic.Reset(Owner().GetComponent<engine::AudioSource>());
     if (endlessDeadsDay) Hide(&endlessDeadsDay->Owner());
     AssetCache::Init(false);

@@ -72,6 +72,11 @@ public:
 
     static inline Game* instance = nullptr;
     static constexpr int32_t POPULATION_LIMIT = 40;
+    /// Physics layers: a unit's hit box (on a child of the unit, since the unit's own
+    /// collider is off after its first frame) meets projectiles and nothing else.
+    inline static const std::string UNIT_HITBOX_LAYER = "UnitHitbox";
+    inline static const std::string PROJECTILE_LAYER = "Projectile";
+    static void ConfigurePhysicsLayers();
     static constexpr float BATTLEFIELD_TOP = -2.2807f;
     static constexpr float BATTLEFIELD_BOTTOM = -4.773f;
     static constexpr float BOTTOM_SCALE = 1.14f;

@@ -49,10 +49,6 @@ bool IsWithinView(float x) {
     return centre - halfWidth <= x && x <= centre + halfWidth;
 }
 
-engine::Vec3 CameraPosition() {
-    engine::Camera* camera = engine::Camera::Main();
-    return camera ? camera->Owner().GetTransform().Position() : engine::Vec3{};
-}
 
 bool warnedMissingTemplate = false;
 bool installedChestSound = false;
@@ -153,6 +149,11 @@ const std::string& SoundManager::GetMixerGroup(MIXER_GROUP mixerGroup) const {
     case MIXER_GROUP::DUCK3: return duck3MixerGroup;
     }
     return none;
+}
+
+engine::Vec3 SoundManager::CameraPosition() {
+    engine::Camera* camera = engine::Camera::Main();
+    return camera ? camera->Owner().GetTransform().Position() : engine::Vec3{};
 }
 
 void SoundManager::PlayRandomSound(std::string_view sound, engine::Vec3 position, float volumeModifier,

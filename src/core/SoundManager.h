@@ -46,6 +46,8 @@ public:
     /// Makes sure the manager exists.
     static void Init();
     void Load(bool preload);
+    /// Where the main camera is (the origin without one): sounds of the whole field play there.
+    static engine::Vec3 CameraPosition();
     static void PlayRandomSound(std::string_view sound, engine::Vec3 position, float volumeModifier,
                                 bool onlyIfOnScreen, int32_t priority, MIXER_GROUP mixerGroup);
     /// The mixer group name for a group value; empty for an unknown value.

@@ -244,16 +244,26 @@ Unit* Team::BuildCounted(UnitType unitType, bool includePopulation, bool fromQue
 
     if (Game::instance) {
         u->id = Game::instance->unitId++;
-        std::string name = object->Name();
-        const std::string idText = std::to_string(u->id);
-        for (size_t at = name.find("Clone"); at != std::string::npos; at = name.find("Clone", at + idText.size()))
-            name.replace(at, 5, idText);
-        object->SetName(std::move(name));
+        // A pooled copy renamed in an earlier life keeps its name (and costs no string).
+        if (object->Name().find("Clone") != std::string::npos) {
+            std::string name = object->Name();
+            const std::string idText = std::to_string(u->id);
+            for (size_t at = name.find("Clone"); at != std::string::npos; at = name.find("Clone", at + idText.size()))
+                name.replace(at, 5, idText);
+            object->SetName(std::move(name));
+        }
     }
 
-    std::stable_sort(units.begin(), units.end(), [](const Unit* a, const Unit* b) {
+    // Ordered by kind, the new unit after the others of its kind; moved into place
+    // rather than sorted, since a sort's buffer would be an allocation per unit built.
+    const auto byKind = [](const Unit* a, const Unit* b) {
         return static_cast<int32_t>(a->type) < static_cast<int32_t>(b->type);
-    });
+    };
+    if (auto at = std::find(units.begin(), units.end(), u); at != units.end()) {
+        units.erase(at);
+        units.insert(std::upper_bound(units.begin(), units.end(), u, byKind), u);
+    }
+    if (!std::is_sorted(units.begin(), units.end(), byKind)) std::stable_sort(units.begin(), units.end(), byKind);
 
     UpdateFormation();
 
@@ -298,14 +308,10 @@ void Team::RemoveUnit(Unit* unit) {
     units.erase(it);
     for (auto& formation : formations) formation.Remove(unit);
 
-    if (auto c = countedPopulation.find(unit); c != countedPopulation.end()) {
-        population = std::max(0, population - c->second);
-        countedPopulation.erase(c);
-    }
-    if (auto c = countedMilitaryPopulation.find(unit); c != countedMilitaryPopulation.end()) {
-        militaryPopulation = std::max(0, militaryPopulation - c->second);
-        countedMilitaryPopulation.erase(c);
-    }
+    if (const std::optional<int32_t> counted = countedPopulation.Take(unit))
+        population = std::max(0, population - *counted);
+    if (const std::optional<int32_t> counted = countedMilitaryPopulation.Take(unit))
+        militaryPopulation = std::max(0, militaryPopulation - *counted);
     UpdateFormation();
     unitsLost += 1;
 }

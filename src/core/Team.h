@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/Formation.h"
@@ -26,6 +28,32 @@ class CastleArchers;
 class Spell;
 class Statue;
 class Unit;
+
+/// What each unit added to a count, kept in a flat list: a unit is built and lost
+/// many times a match, and a tree map's node per unit would be an allocation each.
+class CountedPopulation {
+public:
+    int32_t& operator[](const Unit* unit) {
+        for (auto& entry : entries)
+            if (entry.first == unit) return entry.second;
+        return entries.emplace_back(unit, 0).second;
+    }
+    /// Removes the unit's entry and answers what it counted; nullopt when it had none.
+    std::optional<int32_t> Take(const Unit* unit) {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->first == unit) {
+                const int32_t counted = it->second;
+                *it = entries.back();
+                entries.pop_back();
+                return counted;
+            }
+        return std::nullopt;
+    }
+    size_t size() const { return entries.size(); }
+
+private:
+    std::vector<std::pair<const Unit*, int32_t>> entries;
+};
 
 class Team {
 public:
@@ -127,9 +155,9 @@ private:
 
     Unit* unitSelected = nullptr;
     /// Population each built unit was counted with, so removal subtracts only that.
-    std::map<const Unit*, int32_t> countedPopulation;
+    CountedPopulation countedPopulation;
     /// The same for the military population.
-    std::map<const Unit*, int32_t> countedMilitaryPopulation;
+    CountedPopulation countedMilitaryPopulation;
     std::shared_ptr<Team* const> lifeToken;
     std::vector<Unit*> stepUnits; ///< scratch copy of units for one physics step
 };

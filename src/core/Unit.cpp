@@ -128,7 +128,9 @@ void Unit::Init(Team* newTeam) {
     health = maxHealth;
     lastRunCommand = Now();
 
-    RenewAi<Ai>();
+    // A kind with a behaviour of its own renews it in its own Init; this one is for
+    // the base class.
+    if (!ai || AiIs(typeid(Ai))) RenewAi<Ai>();
     hasInited = true;
 
     SetEnabled(true);
@@ -136,6 +138,8 @@ void Unit::Init(Team* newTeam) {
     hasBeenSlowed = false;
     poisonPerPeriod = 0;
     lifeStealed = 0; // gathered in a previous life is not carried into this one
+    timeStunnedTill = 0.0f; // nor a stun still running when that life ended
+    isBeingReaped = false;  // nor the reaping mark of a channel that held it
 
     SoundManager::PlayRandomSound(spawnSound, self.GetTransform().Position(), 1.5f, false, 1,
                                   SoundManager::MIXER_GROUP::DEFAULT);
@@ -294,6 +298,42 @@ void Unit::SetPosition(engine::Vec3 position) {
 }
 
 bool Unit::AiIs(const std::type_info& type) const { return ai && typeid(*ai) == type; }
+
+void Unit::SetSkinSlotByUpgrade(engine::SkeletonAnimation* s, Skin::SkinableUnit kind, const Skin& skin,
+                                const std::string& slot, const std::string& upgrade) {
+    if (const std::optional<std::string> attachment = SkinData::GetAttachment(kind, skin.name, slot, ArmoryLevel(upgrade)))
+        SetSlot(s, slot, *attachment);
+}
+
+void Unit::SetSkinSlotsAtLevel(engine::SkeletonGraphic* s, Skin::SkinableUnit kind, const Skin& skin, int32_t level,
+                               std::initializer_list<const std::string*> slots) {
+    for (const std::string* slot : slots)
+        if (const std::optional<std::string> attachment = SkinData::GetAttachment(kind, skin.name, *slot, level))
+            SetSlot(s, *slot, *attachment);
+}
+
+int32_t Unit::ArmoryLevel(const std::string& upgrade) {
+    struct Cache {
+        uint64_t revision = UINT64_MAX;
+        std::vector<std::pair<std::string, int32_t>> levels;
+    };
+    static Cache cache;
+    if (cache.revision != CampaignData::Revision()) {
+        cache.levels.clear();
+        cache.revision = CampaignData::Revision();
+    }
+    for (const auto& [key, level] : cache.levels)
+        if (key == upgrade) return level;
+    const int32_t level = std::clamp(CampaignData::GetUpgradeLevel(upgrade), 0,
+                                     std::max(0, CampaignData::GetUpgradeMaxLevel(upgrade)));
+    // Reading may load the record, and a load that found it changed moves the revision on.
+    if (cache.revision != CampaignData::Revision()) {
+        cache.levels.clear();
+        cache.revision = CampaignData::Revision();
+    }
+    cache.levels.emplace_back(upgrade, level);
+    return level;
+}
 
 const std::string& Unit::RandomEntry(const std::vector<std::string>& names) {
     static const std::string none;

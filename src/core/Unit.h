@@ -9,6 +9,7 @@
 // movement, combat and damage files come with the unit's fighting behaviour).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -112,11 +113,13 @@ public:
     std::unique_ptr<Ai> ai;
     /// The behaviour object for a new life: the one the unit had, reset in place when
     /// it is of the same class (a spawn then allocates nothing), else a new one.
-    template <typename T> T& RenewAi() {
-        if (AiIs(typeid(T))) *static_cast<T*>(ai.get()) = T(this);
-        else ai = std::make_unique<T>(this);
+    /// `owner` is this unit as the behaviour's own class expects it (a kind's).
+    template <typename T, typename Owner> T& RenewAi(Owner* owner) {
+        if (AiIs(typeid(T))) *static_cast<T*>(ai.get()) = T(owner);
+        else ai = std::make_unique<T>(owner);
         return *static_cast<T*>(ai.get());
     }
+    template <typename T> T& RenewAi() { return RenewAi<T>(this); }
     bool AiIs(const std::type_info& type) const;
     Team* team = nullptr;
     bool hasInited = false;
@@ -325,6 +328,18 @@ public:
     static HealthTick::DisplayType DisplayTypeFromDamageType(DAMAGE_TYPE damageType);
     /// A uniformly drawn name of the list; an empty list gives an empty name.
     static const std::string& RandomEntry(const std::vector<std::string>& names);
+    /// The armory level bought for `upgrade`, clamped to what the armory sells (a
+    /// damaged record can neither index past a look table nor take an upgrade away),
+    /// and re-read only when the campaign record changes: kinds read it per blow.
+    static int32_t ArmoryLevel(const std::string& upgrade);
+    /// The skin's look of `slot` for the armory level bought for `upgrade` (clamped).
+    void SetSkinSlotByUpgrade(engine::SkeletonAnimation* s, Skin::SkinableUnit kind, const Skin& skin,
+                              const std::string& slot, const std::string& upgrade);
+    /// The skin's looks of these slots at `level` on a display figure (skin select).
+    void SetSkinSlotsAtLevel(engine::SkeletonGraphic* s, Skin::SkinableUnit kind, const Skin& skin, int32_t level,
+                             std::initializer_list<const std::string*> slots);
+    /// The pooled "BlockTick" popup over the figure with `text` ("Block", "Resist").
+    void ShowBlockTick(const char* text);
     /// The first-kill achievements of the user's directly controlled unit.
     static void UpdateAchievementsForUnitControlledKills(Unit* inflictor, Unit* target);
 

@@ -25,6 +25,7 @@
 #include "interface/UserInterface.h"
 #include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
+#include "units/StoneParticleSystem.h"
 
 namespace game {
 
@@ -135,6 +136,10 @@ void Unit::Poison(int32_t amount) {
         poisonPerPeriod = amount;
         return;
     }
+    ShowBlockTick("Resist");
+}
+
+void Unit::ShowBlockTick(const char* label) {
     engine::GameObject* tick = PooledEffect(BLOCK_TICK);
     if (!tick) return;
     if (Game::instance)
@@ -145,7 +150,7 @@ void Unit::Poison(int32_t amount) {
         {bounds.center.x, bounds.center.y + bounds.size.y * 0.5f / NUMBER_RAISE_DIVISOR, bounds.center.z});
     const auto& children = tick->GetTransform().Children();
     if (!children.empty())
-        if (engine::TextMesh* text = children.front()->GetComponent<engine::TextMesh>()) text->text = "Resist";
+        if (engine::TextMesh* text = children.front()->GetComponent<engine::TextMesh>()) text->text = label;
 }
 
 void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadShot, bool isBlockable,
@@ -210,10 +215,18 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
                    maxHealth != 0.0f ? amount / maxHealth : 0.0f);
     }
 
-    // Stone chips of statues and barricades belong to their own particle system,
-    // which they emit themselves; a figure of flesh bleeds.
-    if (inflictor && type != Type::STATUE && type != Type::BARRICADE)
+    // Stone chips fly from statues and barricades (when the match has the emitter);
+    // a figure of flesh bleeds.
+    if (inflictor && (type == Type::STATUE || type == Type::BARRICADE)) {
+        if (StoneParticleSystem* chips = StoneParticleSystem::instance) {
+            const engine::Vec3 p = Owner().GetTransform().Position();
+            const engine::Renderer* renderer = Owner().GetComponentInChildren<engine::Renderer>();
+            const float z = renderer ? renderer->Owner().GetTransform().Position().z : p.z;
+            chips->EmitAt({p.x, p.y, z}, engine::Random::Range(1, 3));
+        }
+    } else if (inflictor) {
         if (engine::GameObject* blood = PooledEffect(BLOOD)) blood->GetTransform().SetPosition(Owner().GetTransform().Position());
+    }
 
     amount /= Divisor(healthMutliplier, "healthMutliplier", *this);
     if (OnComputerSide(*this)) amount /= Divisor(Game::instance->difficultyModifers.health, "difficulty health", *this);
@@ -245,7 +258,8 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
 }
 
 void Unit::Heal(int32_t amount, bool canCure, bool /*isLifeSteal*/) {
-    if (amount == 0) return;
+    // The dead stay dead: a heal landing after the killing blow does nothing.
+    if (amount == 0 || IsDead()) return;
     health = std::min(health + static_cast<float>(amount), maxHealth);
     if (HealthTick* tick = PooledHealthTick()) {
         const engine::Bounds bounds = FigureBounds(*this);

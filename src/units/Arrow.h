@@ -70,9 +70,18 @@ class GutSpinner : public engine::Component {
 public:
     /// Degrees per second.
     float turnSpeed = 1.0f;
+    /// The current turn about the vertical axis, degrees.
+    float yaw = 0.0f;
 
     void Start() override;
     void FrameStep() override;
+
+private:
+    /// Shows the turn as the width of the picture.
+    void Apply();
+    float baseScaleX = 1.0f;
+
+public:
 
     static void Register(engine::TypeRegistry& registry);
 };

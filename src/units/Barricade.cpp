@@ -6,10 +6,13 @@
 #include "core/SoundManager.h"
 #include "engine/content/Templates.h"
 #include "engine/loop/Log.h"
+#include "engine/loop/Random.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "units/BarricadeAi.h"
+#include "units/StoneParticleSystem.h"
 
 namespace game {
 
@@ -18,12 +21,15 @@ constexpr const char* HEALTH_BAR_TEMPLATE = "HealthBarCanvas";
 /// Height of the bar above the drawn stones, and its size.
 constexpr float HEALTH_BAR_ABOVE_PICTURE = 0.3f;
 constexpr float HEALTH_BAR_SCALE = 0.6f;
-/// The broken barricade lingers a moment so its last blow still reads.
-constexpr double REMOVE_DELAY = 0.1;
+/// Chips fly from a strip this wide around the barricade's x ...
+constexpr float CHIP_SPREAD_X = 1.0f;
+/// ... drawn over this range of depths in front of it.
+constexpr float CHIP_Z_NEAR = -0.5f;
+constexpr float CHIP_Z_SPREAD = 6.0f;
 } // namespace
 
 void Barricade::Init(Team* newTeam) {
-    ai = std::make_unique<BarricadeAi>(this);
+    RenewAi<BarricadeAi>();
     team = newTeam;
     SetEnabled(true);
     type = Type::BARRICADE;
@@ -37,6 +43,7 @@ void Barricade::Init(Team* newTeam) {
         picture->Owner().SetActive(true);
         Game::SetRenderLayer(picture->Owner(), &Owner());
     }
+    StoneParticleSystem::Ensure();
     CreateHealthBar();
     if (HealthBar* bar = healthBar.Get()) {
         Game::SetRenderLayer(bar->Owner(), Owner().GetTransform().Position().y - 1.0f);
@@ -67,10 +74,23 @@ void Barricade::Kill(bool /*isHeadShot*/, int32_t /*dir*/, bool /*isSpearHeadSho
     health = std::min(health, 0.0f);
     if (Game* game = Game::instance) std::erase(game->barricades, this);
     if (HealthBar* bar = healthBar.Get()) bar->Owner().SetActive(false);
-    if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(false);
-    SoundManager::PlayRandomSound("BarricadeDestroy", Owner().GetTransform().Position(), 1.0f, false, 128,
-                                  SoundManager::MIXER_GROUP::DEFAULT);
-    Invoke("Remove", REMOVE_DELAY);
+    const engine::Vec3 at = Owner().GetTransform().Position();
+    Owner().SetActive(false);
+    SoundManager::PlayRandomSound("BarricadeDestroy", at, 1.0f, false, 128, SoundManager::MIXER_GROUP::DEFAULT);
+
+    StoneParticleSystem* chips = StoneParticleSystem::instance;
+    if (!chips) {
+        engine::Log::Debug("Barricade: no stone-chip emitter; it breaks without chips");
+        return;
+    }
+    const float middle = Game::BATTLEFIELD_BOTTOM + (Game::BATTLEFIELD_TOP - Game::BATTLEFIELD_BOTTOM) * 0.5f;
+    for (int32_t burst = 0; burst < BREAK_BURSTS; ++burst) {
+        const float r1 = engine::Random::Value();
+        const float r2 = engine::Random::Value();
+        const int count = engine::Random::Range(BREAK_CHIPS_MIN, BREAK_CHIPS_MAX + 1);
+        chips->EmitAt({at.x - CHIP_SPREAD_X * 0.5f + CHIP_SPREAD_X * r1, middle, CHIP_Z_NEAR - CHIP_Z_SPREAD * r2},
+                      count);
+    }
 }
 
 void Barricade::FrameStep() {
@@ -93,6 +113,10 @@ void Barricade::FrameStep() {
 }
 
 void Barricade::PhysicsStep() {}
+void Barricade::Poison(int32_t /*amount*/) {}
+void Barricade::Freeze() {}
+void Barricade::Slow() {}
+void Barricade::Burn() {}
 
 void Barricade::Register(engine::TypeRegistry& registry) {
     registry.Add<Barricade>("Barricade").Base<Unit>().Field("renderer", &Barricade::renderer, "the drawn stones");

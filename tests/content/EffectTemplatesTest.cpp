@@ -38,8 +38,9 @@ const std::vector<std::string> REQUESTED = {
 
 // Effects whose users never switch them off: the template's own timer must, or the
 // pool could never hand the copy out again.
+// (The blood splash switches itself off in its own component.)
 const std::vector<std::string> SELF_DEACTIVATING = {
-    "ArrowImpact", "BlockTick", "SnowFlake",  "HealthTick",  "Blood",        "GoldIncome",
+    "ArrowImpact", "BlockTick", "SnowFlake",  "HealthTick",  "GoldIncome",
     "GoldIncomeSash", "Gold Drop Off", "Mine Spark", "UnitSelect", "UnitSelectLarge", "GroundSlam",
     "VeveroroStun", "ExplosionGroundScorch", "SpawnMinion", "DizivHeal", "DizivDeath", "DirtRise"};
 

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/RegisterGameTypes.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/content/Json.h"
 #include "engine/content/ResourceIndex.h"
 #include "engine/content/Templates.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/loop/Log.h"
 
 namespace {
@@ -95,7 +97,11 @@ protected:
         index.reset();
         engine::SkeletonData::ClearCache();
     }
-    void SetUp() override { templates = std::make_unique<engine::Templates>(*index); }
+    void SetUp() override {
+        // A kind's class merges over the base template's unit only when the classes are known.
+        app::RegisterGameTypes(engine::TypeRegistry::Current());
+        templates = std::make_unique<engine::Templates>(*index);
+    }
 
     // The merged Unit component of each unit template that has a skeleton, with the
     // skeleton it names.
@@ -113,8 +119,10 @@ protected:
                 continue;
             }
             UnitTemplate entry{path, Json(), ""};
+            // The unit component is of the base class or of a kind's own: the one that
+            // names the kind.
             for (const Json& component : tree->value("components", Json::array()))
-                if (component.value("type", "") == "Unit") entry.unit = component;
+                if (component.value("type", "") == "Unit" || component.contains("unitType")) entry.unit = component;
             for (const Json& child : tree->value("children", Json::array()))
                 for (const Json& component : child.value("components", Json::array()))
                     if (component.value("type", "") == "SkeletonAnimation")

@@ -635,6 +635,9 @@ TEST_F(TeamAiMatch, AfterAMinuteOfTheFirstLevelTheComputerHasBuiltWhatItsGoldAll
     game::Game& match = StartMatch("Level1");
     ASSERT_TRUE(match.enemyTeam && match.friendlyTeam && game::Level::instance);
     ASSERT_TRUE(game::Level::instance->enemyAi);
+    // Nobody defends the user's side: its statue must outlast the minute watched.
+    ASSERT_TRUE(match.friendlyStatue);
+    match.friendlyStatue->SetHealth(1000000000);
     Team& enemy = *match.enemyTeam;
     const game::Level& level = *game::Level::instance;
     const int32_t target = enemy.teamVariables.aiAttackMilitaryPopulationTarget;

@@ -231,6 +231,7 @@ class UnitAnimationCombatTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
+        UsePlainUnit("Units/Rivorezura.json"); // the base's swing, not the swordsman's own
         UseContent();
         game::AssetCache::Init(false);
         engine::GameObject* object = Unit::CreateUnit(UnitType::RIVOREZURA);

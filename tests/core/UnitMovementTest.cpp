@@ -50,6 +50,7 @@ class UnitMovementTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
+        UsePlainUnit("Units/Rivorezura.json"); // the base's movement, not the swordsman's own
         UseContent();
         game::AssetCache::Init(false);
         userCastle = engine::GameObject::Create("Castle");
@@ -557,11 +558,16 @@ TEST_F(UnitMovementMatchTest, BothSidesTakeTheirPlacesAndMeetWhenOneAttacks) {
     Team& theirs = *match.enemyTeam;
     auto army = [](const Team& side) {
         std::vector<Unit*> units;
-        for (Unit* u : side.units)
-            if (u && u->type != UnitType::STATUE) units.push_back(u);
+        for (Unit* u : side.units) // miners keep to the mines
+            if (u && u->type != UnitType::STATUE && u->type != UnitType::MINER) units.push_back(u);
         return units;
     };
-    // The starting units (the computer's commander builds more meanwhile).
+    // A few swordsmen a side besides the starting miners (the computer's commander
+    // builds more meanwhile).
+    for (int i = 0; i < 3; ++i) {
+        mine.BuildUnit(UnitType::RIVOREZURA, true);
+        theirs.BuildUnit(UnitType::RIVOREZURA, true);
+    }
     const std::vector<Unit*> starters[] = {army(mine), army(theirs)};
     ASSERT_FALSE(starters[0].empty());
     ASSERT_FALSE(starters[1].empty());

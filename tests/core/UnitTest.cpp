@@ -19,6 +19,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -132,7 +133,7 @@ TEST_F(UnitTest, EveryKindOfTheMatchIsInTheCacheWithItsTemplateValues) {
     }
     EXPECT_EQ(Unit::GetUnitData(UnitType::GIANT)->population, 4);
     EXPECT_EQ(Unit::GetUnitData(UnitType::MINER)->formationGroup, game::Formation::Group::MINERS);
-    EXPECT_EQ(Unit::GetUnitData(UnitType::ZOMBIE), nullptr);
+    EXPECT_EQ(Unit::GetUnitData(static_cast<UnitType>(999)), nullptr) << "a kind without a template";
 }
 
 TEST_F(UnitTest, ASpawnedUnitHasFullHealthABehaviourAndAHiddenBar) {
@@ -156,6 +157,7 @@ TEST_F(UnitTest, AReusedCopyStartsAfreshWithoutASecondBar) {
     engine::GameObject* copy = &unit->Owner();
     unit->health = 12.0f;
     unit->poisonPerPeriod = 7;
+    unit->timeStunnedTill = static_cast<float>(engine::Time::time()) + 100.0f;
     unit->ai->hasMadeItToFormationAfterSpawn = true;
     unit->ai->SetWaypoint({3, -3});
     unit->Kill(false, 1, false);
@@ -167,6 +169,7 @@ TEST_F(UnitTest, AReusedCopyStartsAfreshWithoutASecondBar) {
     EXPECT_EQ(HealthBars(*unit), 1);
     EXPECT_EQ(unit->health, unit->maxHealth);
     EXPECT_EQ(unit->poisonPerPeriod, 0);
+    EXPECT_FALSE(unit->IsStunned()) << "a stun of the last life";
     EXPECT_TRUE(unit->Enabled());
     EXPECT_TRUE(unit->collider2d->Enabled());
     ASSERT_NE(unit->ai, nullptr);
@@ -312,7 +315,10 @@ TEST_F(UnitMatchTest, TheStartingUnitsOfBothSidesWalkIntoTheirFormations) {
     auto everyoneInPlace = [&] {
         for (const game::Team* side : sides)
             for (const Unit* unit : side->units)
-                if (unit->type != UnitType::STATUE && !(unit->ai && unit->ai->IsInTheFormation())) return false;
+                // Miners leave the formation for the mines.
+                if (unit->type != UnitType::STATUE && unit->type != UnitType::MINER &&
+                    !(unit->ai && unit->ai->IsInTheFormation()))
+                    return false;
         return true;
     };
     // Far enough for an attacking side to cross the whole field.

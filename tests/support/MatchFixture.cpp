@@ -1,5 +1,12 @@
 #include "support/MatchFixture.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+
+#include <gtest/gtest.h>
+
 #include "app/RegisterGameTypes.h"
 #include "core/AssetCache.h"
 #include "core/Game.h"
@@ -11,6 +18,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/content/Json.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "interface/Hud.h"
@@ -101,6 +110,26 @@ void MatchFixture::Content(const std::string& relative, const std::string& text)
     fs::create_directories(target.parent_path());
     fs::remove(target);
     folder.Write("content/" + relative, text);
+}
+
+void MatchFixture::UsePlainUnit(const std::string& relative) {
+    std::ifstream in(contentRoot / relative);
+    std::optional<engine::Json> document = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(document && document->is_object()) << relative;
+    const engine::TypeInfo* unitType = engine::TypeRegistry::Current().Find("Unit");
+    ASSERT_NE(unitType, nullptr);
+    std::set<std::string> known = {"type", "enabled"};
+    for (const engine::FieldInfo& field : unitType->AllFields()) known.insert(field.key);
+    for (engine::Json& component : (*document)["components"]) {
+        const engine::TypeInfo* type = engine::TypeRegistry::Current().Find(component.value("type", ""));
+        if (!type || type == unitType || !type->IsA(*unitType)) continue;
+        engine::Json plain = engine::Json::object();
+        for (auto it = component.begin(); it != component.end(); ++it)
+            if (known.contains(it.key())) plain[it.key()] = it.value();
+        plain["type"] = "Unit";
+        component = plain;
+    }
+    Content(relative, document->dump());
 }
 
 void MatchFixture::UseContent() {

@@ -39,6 +39,10 @@ protected:
 
     /// Adds or replaces a content file (relative path with extension) before UseContent.
     void Content(const std::string& relative, const std::string& text);
+    /// Before UseContent: the unit template `relative` (e.g. "Units/Rivorezura.json")
+    /// becomes a plain base unit with the kind's numbers and animations, for tests of
+    /// the unit base that a kind's own class would otherwise answer for.
+    void UsePlainUnit(const std::string& relative);
     /// Indexes the game's content plus the files added; makes templates and scenes current.
     void UseContent();
     /// UseContent when not done yet, then loads the scene "Game" with the level

@@ -9,9 +9,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "support/MatchFixture.h"
+#include "engine/render/ParticleSystem.h"
 #include "units/Barricade.h"
+#include "units/StoneParticleSystem.h"
 
 namespace {
 
@@ -59,6 +62,76 @@ TEST_F(BarricadeTest, BreakingItTakesItOffTheFieldsListAtOnce) {
     EXPECT_FALSE(barricade->healthBar->Owner().ActiveSelf());
     RunGameSeconds(0.5);
     EXPECT_FALSE(barricade->Owner().ActiveSelf());
+}
+
+TEST_F(BarricadeTest, StatusEffectsLeaveNoTrace) {
+    StartMatch("Level1");
+    Barricade* barricade = Place();
+    ASSERT_NE(barricade, nullptr);
+    barricade->Poison(25);
+    barricade->Burn();
+    barricade->Slow();
+    barricade->Freeze();
+    RunGameSeconds(3.0);
+    EXPECT_EQ(barricade->poisonPerPeriod, 0);
+    EXPECT_FALSE(barricade->IsBurnt());
+    EXPECT_FALSE(barricade->IsSlowed());
+    EXPECT_FALSE(barricade->IsFrozen());
+    EXPECT_EQ(barricade->health, barricade->maxHealth) << "only Damage lowers its health";
+}
+
+TEST_F(BarricadeTest, ItsBarIsEverybodysEnemy) {
+    StartMatch("Level1");
+    Barricade* barricade = Place();
+    ASSERT_NE(barricade, nullptr);
+    ASSERT_TRUE(barricade->healthBar);
+    game::HealthBar& bar = *barricade->healthBar;
+    ASSERT_TRUE(bar.bar);
+    const engine::Image* image = bar.bar->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->color, bar.badColor);
+}
+
+TEST_F(BarricadeTest, BreakingThrowsFiftyBurstsOfChipsAtMidDepthAroundIt) {
+    game::Game& match = StartMatch("Level1");
+    Barricade* barricade = Place();
+    ASSERT_NE(barricade, nullptr);
+    match.barricades.push_back(barricade);
+    game::StoneParticleSystem* chips = game::StoneParticleSystem::instance;
+    ASSERT_NE(chips, nullptr) << "the barricade brings the match's stone-chip emitter";
+    ASSERT_TRUE(chips->particleSystem);
+    engine::ParticleSystem& particles = *chips->particleSystem;
+    particles.Clear();
+    const float x = barricade->Owner().GetTransform().Position().x;
+
+    // Broken through the damage pipeline, by a blow of either side.
+    barricade->Damage(barricade->maxHealth * 10.0f, 1.0f, nullptr, false, false,
+                      game::Unit::DAMAGE_TYPE::NORMAL);
+    EXPECT_TRUE(barricade->IsDead());
+    EXPECT_FALSE(barricade->Owner().ActiveSelf()) << "gone at once";
+    EXPECT_TRUE(match.barricades.empty());
+    EXPECT_GE(particles.ParticleCount(), Barricade::BREAK_BURSTS * Barricade::BREAK_CHIPS_MIN);
+    EXPECT_LE(particles.ParticleCount(), Barricade::BREAK_BURSTS * Barricade::BREAK_CHIPS_MAX);
+    EXPECT_GT(particles.ParticleCount(), Barricade::BREAK_BURSTS) << "some bursts throw two";
+    const float middle = game::Game::BATTLEFIELD_BOTTOM + (game::Game::BATTLEFIELD_TOP - game::Game::BATTLEFIELD_BOTTOM) * 0.5f;
+    for (const engine::ParticleSystem::Particle& p : particles.Particles()) {
+        EXPECT_GE(p.position.x, x - 0.5f - 1e-4f);
+        EXPECT_LE(p.position.x, x + 0.5f + 1e-4f);
+        EXPECT_NEAR(p.position.y, middle, 1e-4f);
+    }
+}
+
+TEST_F(BarricadeTest, WithoutAStoneChipEmitterItStillBreaks) {
+    game::Game& match = StartMatch("Level1");
+    Barricade* barricade = Place();
+    ASSERT_NE(barricade, nullptr);
+    match.barricades.push_back(barricade);
+    if (game::StoneParticleSystem* chips = game::StoneParticleSystem::instance) chips->Owner().SetActive(false);
+    ASSERT_EQ(game::StoneParticleSystem::instance, nullptr);
+    barricade->Kill(false, 1, false);
+    EXPECT_FALSE(barricade->Owner().ActiveSelf());
+    EXPECT_TRUE(match.barricades.empty());
+    RunFrames(2);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "units/BarricadeAi.h"
+
+namespace game {
+
+void BarricadeAi::Update() {}
+
+} // namespace game
