@@ -1,7 +1,8 @@
-// A whole battle, headless: the match scene with Level1, 40 units a side of every
-// kind the level lets its sides build, fought for 120 s of game time. Fallen units
-// are replaced each second so the field stays full, both sides are kept attacking,
-// and the statues are made unbreakable so the match never ends early. The figure that matters is the
+// Whole battles, headless, on the match scene with Level1 for 120 s of game time:
+// 40 units a side of every kind the level lets its sides build, and a side of 40
+// against a night's worth of the dead (150, every kind). Fallen units are replaced
+// each second so the field stays full, both sides are kept attacking, and the statues
+// are made unbreakable so the match never ends early. The figure that matters is the
 // simulated speed: game seconds per real second (the "speedup" counter).
 #include <benchmark/benchmark.h>
 
@@ -40,11 +41,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int UNITS_PER_SIDE = 40;
+constexpr int DEAD_IN_A_NIGHT = 150;
 constexpr int FRAMES = 120 * 60; // 120 s of game time at the headless delta
+
+/// What a side keeps on the field: its kinds in turn (none: the level's), how many,
+/// and whether they count against the population limit.
+struct Roster {
+    std::vector<game::UnitType> kinds;
+    int count = UNITS_PER_SIDE;
+    bool population = true;
+};
 
 class Battle {
 public:
-    Battle() {
+    Battle(Roster user, Roster computer) : rosters{std::move(user), std::move(computer)} {
         folder = fs::temp_directory_path() / ("statuefall-bench-" + std::to_string(std::random_device{}()));
         engine::Folders folders;
         folders.data = folder / "data";
@@ -105,17 +115,20 @@ public:
 
     bool Ready() const { return ready; }
 
-    /// Every side back to UNITS_PER_SIDE living units, kinds in turn.
+    /// Every side back to its roster's count of living units, kinds in turn.
     void TopUp() {
         game::Game* match = game::Game::instance;
-        for (game::Team* team : {match->friendlyTeam.get(), match->enemyTeam.get()}) {
-            const std::vector<game::UnitType>& kinds = team->teamVariables.unitTypes.empty()
-                                                           ? std::vector<game::UnitType>{game::UnitType::RIVOREZURA}
-                                                           : team->teamVariables.unitTypes;
+        game::Team* teams[] = {match->friendlyTeam.get(), match->enemyTeam.get()};
+        for (int side = 0; side < 2; ++side) {
+            game::Team* team = teams[side];
+            const Roster& roster = rosters[side];
+            std::vector<game::UnitType> kinds = roster.kinds.empty() ? team->teamVariables.unitTypes : roster.kinds;
+            if (kinds.empty()) kinds = {game::UnitType::RIVOREZURA};
             int living = 0;
             for (const game::Unit* unit : team->units)
                 if (unit->type != game::UnitType::STATUE && !unit->IsDead()) ++living;
-            for (int i = living; i < UNITS_PER_SIDE; ++i) team->BuildUnit(kinds[static_cast<size_t>(i) % kinds.size()], true);
+            for (int i = living; i < roster.count; ++i)
+                team->BuildUnit(kinds[static_cast<size_t>(i) % kinds.size()], roster.population);
             // Both sides keep attacking (the computer's commander would pull back behind its wall).
             team->Attack();
         }
@@ -140,15 +153,16 @@ private:
     engine::PhysicsWorld physics;
     engine::AnimationSystem animation;
     std::unique_ptr<engine::AudioSystem> audio;
+    Roster rosters[2];
     bool ready = false;
 };
 
-void BM_Battle40Against40For120Seconds(benchmark::State& state) {
+void RunBattle(benchmark::State& state, const Roster& user, const Roster& computer) {
     engine::Log::SetLevel(engine::Log::Level::ERROR);
     double simulated = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto battle = std::make_unique<Battle>();
+        auto battle = std::make_unique<Battle>(user, computer);
         if (!battle->Ready()) {
             state.SkipWithError("the match scene did not start");
             return;
@@ -164,6 +178,20 @@ void BM_Battle40Against40For120Seconds(benchmark::State& state) {
     state.counters["game_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
     state.counters["speedup"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
+
+void BM_Battle40Against40For120Seconds(benchmark::State& state) { RunBattle(state, Roster{}, Roster{}); }
 BENCHMARK(BM_Battle40Against40For120Seconds)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// A night's worth of the dead, every kind of them, against a side of forty.
+void BM_FortyAgainstAHundredFiftyDeadFor120Seconds(benchmark::State& state) {
+    using T = game::UnitType;
+    Roster dead;
+    dead.kinds = {T::ZOMBIE,      T::ZOMBIE_RISER,         T::ZOMBIE_TANK, T::ZOMBIE_THROWER,    T::ZOMBIE_RUNNER,
+                  T::ZOMBIE_RISER_CRAWLER, T::ZOMBIE_RUV, T::ZOMBIE_LEADER, T::ZOMBIE_TANK_LEADER};
+    dead.count = DEAD_IN_A_NIGHT;
+    dead.population = false;
+    RunBattle(state, Roster{}, dead);
+}
+BENCHMARK(BM_FortyAgainstAHundredFiftyDeadFor120Seconds)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
