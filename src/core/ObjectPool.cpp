@@ -60,6 +60,10 @@ engine::GameObject* ObjectPool::Get() {
     for (const auto& handle : pool) {
         engine::GameObject* copy = handle.Get();
         if (copy->IsDestroying() || copy->ActiveInHierarchy()) continue;
+        // A copy a caller parented to something that has since gone inactive (a
+        // selection ring on a fallen unit) comes back under the pool first.
+        if (copy->GetTransform().Parent() != parent.Get())
+            copy->GetTransform().SetParent(parent.Get(), true);
         copy->SetActive(true);
         return copy;
     }

@@ -20,6 +20,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "interface/UserInterface.h"
@@ -260,6 +261,18 @@ void Unit::SetSlotsFromCampaignData(engine::SkeletonAnimation* /*s*/) {}
 void Unit::SetSlot(engine::SkeletonGraphic* /*s*/, const std::string& /*slot*/, const std::string& /*attachment*/) {}
 
 bool Unit::UpdatePlayerInterface() { return false; }
+
+void Unit::SelectedUnit() {
+    const engine::Camera* camera = engine::Camera::Main();
+    const engine::Vec3 at = camera ? camera->Owner().GetTransform().Position() : engine::Vec3{};
+    SoundManager::PlayRandomSound("UnitSelected", at, 1.0f, false, 128, SoundManager::MIXER_GROUP::DEFAULT);
+    const bool large = type == Type::GIANT_BOSS || type == Type::GIANT_LEADER;
+    if (engine::GameObject* effect = AssetCache::GetEffect(large ? "UnitSelectLarge" : "UnitSelect")) {
+        effect->GetTransform().SetPosition(Owner().GetTransform().Position());
+        effect->GetTransform().SetParent(&Owner(), true);
+    }
+    if (IsInStandAnimation()) PlayAnimation(unitSelectedAnimation, false, 1.0f, 0, false);
+}
 
 void Unit::SetSlotsForSkinSelect(engine::SkeletonGraphic* /*s*/, const Skin& /*skin*/, int32_t /*level*/) {}
 

@@ -221,6 +221,9 @@ public:
     virtual bool IsAttackingWhileBlocking();
     virtual bool CanRun();
     virtual bool UpdatePlayerInterface();
+    /// Feedback when the user takes control of the unit: the "UnitSelected" sound, a
+    /// selection ring effect riding on the unit, and the selected pose when it stands.
+    void SelectedUnit();
     virtual void Stun(float t, bool shouldFall);
     virtual void SetSlotsFromCampaignData(engine::SkeletonAnimation* s);
     virtual void SetSlotsForSkinSelect(engine::SkeletonGraphic* s, const Skin& skin, int32_t level);

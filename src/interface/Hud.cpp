@@ -16,6 +16,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "interface/ArcherControls.h"
+#include "interface/Controls.h"
 #include "interface/StartOfGameScroll.h"
 #include "progress/CampaignData.h"
 
@@ -163,6 +165,28 @@ void Hud::UpdateHudForLockedUnits() {
     }
 }
 
+void Hud::ActivateUnitControls(UnitType kind) {
+    Controls* chosen = rivorezuraControls.Get();
+    if (kind == UnitType::ARCHER) chosen = archerControls.Get();
+    else if (kind == UnitType::VUVIVAZU) chosen = vuvivazuControls.Get();
+    else if (kind == UnitType::VEVERORO) chosen = veveroroControls.Get();
+    else if (kind == UnitType::MINER) chosen = minerControls.Get();
+    for (Controls* panel : {static_cast<Controls*>(rivorezuraControls.Get()), static_cast<Controls*>(minerControls.Get()),
+                            static_cast<Controls*>(vuvivazuControls.Get()), static_cast<Controls*>(archerControls.Get()),
+                            static_cast<Controls*>(veveroroControls.Get())})
+        if (panel && panel != chosen && panel->Owner().ActiveSelf()) panel->Owner().SetActive(false);
+    if (chosen && !chosen->Owner().ActiveSelf()) chosen->Owner().SetActive(true);
+    currentControls = chosen;
+}
+
+void Hud::HideUnitControls() {
+    for (Controls* panel : {static_cast<Controls*>(rivorezuraControls.Get()), static_cast<Controls*>(minerControls.Get()),
+                            static_cast<Controls*>(vuvivazuControls.Get()), static_cast<Controls*>(archerControls.Get()),
+                            static_cast<Controls*>(veveroroControls.Get())})
+        if (panel && panel->Owner().ActiveSelf()) panel->Owner().SetActive(false);
+    currentControls = nullptr;
+}
+
 void Hud::HideAll() {
     for (engine::GameObject* child : Owner().GetTransform().Children()) child->SetActive(false);
 }
@@ -186,7 +210,13 @@ void Hud::Register(engine::TypeRegistry& registry) {
         .Field("populationText", &Hud::populationText, "the population counter's text")
         .Field("unitBuildButtons", &Hud::unitBuildButtons, "build buttons, each named after its kind")
         .Field("inventoryHud", &Hud::inventoryHud, "the spell bar")
-        .Field("archerControls", &Hud::archerControls, "the archer's control panel")
+        .Field("rivorezuraControls", &Hud::rivorezuraControls, "panel for every kind without its own")
+        .Field("minerControls", &Hud::minerControls, "panel for a selected miner")
+        .Field("vuvivazuControls", &Hud::vuvivazuControls, "panel for a selected spearman")
+        .Field("archerControls", &Hud::archerControls, "panel for a selected archer")
+        .Field("veveroroControls", &Hud::veveroroControls, "panel for a selected mage")
+        .Field("deselectButton", &Hud::deselectButton, "hands the selected unit back to its behaviour")
+        .Field("selectedUnit", &Hud::selectedUnit, "shown while a unit is under direct control")
         .Method("UpdateHud", &Hud::UpdateHud)
         .Method("HideAll", &Hud::HideAll);
 }

@@ -7,11 +7,14 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
+#include "progress/Skin.h"
 
 namespace engine { class Animator; class Button; class GameObject; class Text; class Toggle; class TypeRegistry; }
 
 namespace game {
 
+class ArcherControls;
+class Controls;
 class StartOfGameScroll;
 
 class Hud : public engine::Component {
@@ -25,7 +28,14 @@ public:
     /// Build buttons, one per buildable kind, each an object named after its kind
     /// ("MINER", "RIVOREZURA" ...) with a child "Cost" text and a child "Cancel" button.
     std::vector<engine::ObjectRef<engine::GameObject>> unitBuildButtons;
-    engine::ObjectRef<engine::GameObject> inventoryHud, archerControls;
+    engine::ObjectRef<engine::GameObject> inventoryHud;
+    /// The direct-control panels: the swordsman's serves every kind without its own.
+    engine::ObjectRef<Controls> rivorezuraControls, minerControls, vuvivazuControls, veveroroControls;
+    engine::ObjectRef<ArcherControls> archerControls;
+    /// The panel in use; null while no unit is selected.
+    Controls* currentControls = nullptr;
+    engine::ObjectRef<engine::Button> deselectButton;
+    engine::ObjectRef<engine::GameObject> selectedUnit; ///< shown while a unit is under direct control
 
     static inline Hud* instance = nullptr;
 
@@ -40,6 +50,11 @@ public:
     void UpdateHud();
     /// Shows only the build buttons of the kinds the user's side may build, with costs.
     void UpdateHudForLockedUnits();
+    /// Shows the panel for a kind (the swordsman's for kinds without their own), hides
+    /// the others and makes it currentControls.
+    void ActivateUnitControls(UnitType kind);
+    /// Hides all five panels; currentControls becomes null.
+    void HideUnitControls();
     /// Deactivates every direct child of the display.
     void HideAll();
 

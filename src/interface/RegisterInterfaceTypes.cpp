@@ -1,7 +1,9 @@
 #include "interface/RegisterInterfaceTypes.h"
 
 #include "engine/object/TypeRegistry.h"
+#include "interface/ArcherControls.h"
 #include "interface/ButtonCall.h"
+#include "interface/Controls.h"
 #include "interface/Hud.h"
 #include "interface/PauseMenu.h"
 #include "interface/SetInActiveAfterTime.h"
@@ -14,6 +16,8 @@ namespace game {
 
 void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
     ButtonCall::Register(registry);
+    Controls::Register(registry);
+    ArcherControls::Register(registry);
     Hud::Register(registry);
     PauseMenu::Register(registry);
     StartOfGameScroll::Register(registry);

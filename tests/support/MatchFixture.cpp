@@ -21,6 +21,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/content/Json.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
 #include "interface/Hud.h"
 #include "interface/StartOfGameScroll.h"
@@ -103,6 +104,8 @@ void MatchFixture::ForgetProcessState() {
     game::CampaignData::ResetProcessState();
     game::SkinData::Unload();
     game::ShopData::Unload();
+    engine::Application::SetEditor(false);
+    engine::Application::SetMobilePlatform(false);
 }
 
 void MatchFixture::Content(const std::string& relative, const std::string& text) {

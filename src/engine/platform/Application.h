@@ -9,8 +9,9 @@ namespace engine {
 
 class Application {
 public:
-    /// Desktop builds are not mobile: keys drive the selected unit.
-    static bool IsMobilePlatform() { return false; }
+    /// Desktop builds are not mobile: keys drive the selected unit. Tests of the
+    /// touch controls switch it on.
+    static bool IsMobilePlatform() { return mobile; }
     /// True with --dev: development keys and editor-only behaviour.
     static bool IsEditor() { return editor; }
     static const std::string& Version();
@@ -22,10 +23,12 @@ public:
 
     /// Set by the application at start (and by tests).
     static void SetEditor(bool value) { editor = value; }
+    static void SetMobilePlatform(bool value) { mobile = value; }
     static void ResetQuit() { quitRequested = false; }
 
 private:
     static inline bool editor = false;
+    static inline bool mobile = false;
     static inline bool runInBackground = false;
     static inline bool quitRequested = false;
 };

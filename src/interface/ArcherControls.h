@@ -1,0 +1,55 @@
+#pragma once
+// The archer's control panel (kind ARCHER only): the bow is drawn like a slingshot,
+// by touching the right part of the screen and dragging back (length sets the draw
+// power, direction the aim) and lifting the finger shoots; the left part keeps the
+// joystick. With a mouse, holding the left button draws gradually and aims at the
+// pointer, releasing shoots. After a shot the arrow-camera button shows; while it is
+// held the camera follows the last projectile the user's unit launched.
+//
+// A draw belongs to the finger (or mouse button) that started it, and a press that
+// begins on the interface never draws.
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "interface/Controls.h"
+
+namespace engine { class Button; class LineRenderer; }
+
+namespace game {
+
+class ArcherControls : public Controls {
+public:
+    /// Share of the screen width, from the left, that belongs to the joystick.
+    static constexpr float SCREEN_DIVIDE_RATIO = 0.35f;
+
+    engine::ObjectRef<engine::LineRenderer> pullBackLine; ///< the drawn string
+    engine::Vec3 attackButtonOrigin{};
+    engine::Vec2 startDrawPosition{};
+    engine::ObjectRef<engine::Button> arrowCam;
+    /// The last projectile the user's unit launched (archer, spearman, thrower of the
+    /// dead set it), or none.
+    engine::Handle<engine::GameObject> arrow;
+    bool arrowMouseDown = false; ///< the arrow-camera button is held
+    bool isABowDraw = false;     ///< a touch draw is under way
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void PhysicsStep() override;
+    void FrameStep() override;
+
+    /// The arrow-camera button's pointer events.
+    void OnPointerDown();
+    void OnPointerUp();
+    /// `arrow` while it exists and the arrow-camera button is held, else null.
+    engine::GameObject* ArrowToFollow() const;
+    /// Draws the string between two screen positions.
+    void UpdatePullBack(engine::Vec2 startPosition, engine::Vec2 position);
+
+    /// Hands a projectile the user's unit launched to the match display's archer
+    /// panel (nothing outside a match display).
+    static void TrackProjectile(engine::GameObject& projectile);
+
+    static void Register(engine::TypeRegistry& registry);
+};
+
+} // namespace game
