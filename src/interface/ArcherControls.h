@@ -7,7 +7,8 @@
 // held the camera follows the last projectile the user's unit launched.
 //
 // A draw belongs to the finger (or mouse button) that started it, and a press that
-// begins on the interface never draws.
+// begins on the interface never draws. The arrow camera follows only while its
+// button is held; while it follows, no draw starts and a pending one is not let go.
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "interface/Controls.h"
@@ -15,6 +16,8 @@
 namespace engine { class Button; class LineRenderer; }
 
 namespace game {
+
+class Archer;
 
 class ArcherControls : public Controls {
 public:
@@ -30,11 +33,27 @@ public:
     engine::Handle<engine::GameObject> arrow;
     bool arrowMouseDown = false; ///< the arrow-camera button is held
     bool isABowDraw = false;     ///< a touch draw is under way
+    int drawFinger = 0;          ///< the finger of the touch draw
+    bool isMouseDraw = false;    ///< the left button went down off the interface and is held
 
+    /// Pixels a drag must be longer than to turn the archer.
+    static constexpr float TURN_DRAG = 10.0f;
+    /// Full draw at a drag of this share of the screen width.
+    static constexpr float FULL_DRAW_SHARE = 0.2f;
+    /// Draws start below this share of the screen height.
+    static constexpr float DRAW_TOP_SHARE = 0.9f;
+
+    /// The knob's and the attack button's rest; hides the string and the attack
+    /// button; binds the arrow-camera button's pointer events.
     void Start() override;
+    /// Hides the string; the arrow camera is let go and its button hidden.
     void OnEnable() override;
+    /// Hides the string; the attack button goes back to its rest.
     void OnDisable() override;
+    /// The arrow-camera button by the tracked projectile, the string after a shot,
+    /// and movement (joystick or W A S D; no wall test, no actions).
     void PhysicsStep() override;
+    /// The draw: by touches on touch screens, else by the mouse. Not while paused.
     void FrameStep() override;
 
     /// The arrow-camera button's pointer events.
@@ -50,6 +69,11 @@ public:
     static void TrackProjectile(engine::GameObject& projectile);
 
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    /// One frame of a touch draw toward the finger at `position`.
+    void DrawTowards(Archer& archer, engine::Vec2 position, float screenWidth);
+    void MouseDraw(Archer& archer);
 };
 
 } // namespace game

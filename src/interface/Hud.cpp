@@ -12,12 +12,13 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "interface/ArcherControls.h"
 #include "interface/Controls.h"
+#include "interface/HudUnitButton.h"
 #include "interface/StartOfGameScroll.h"
 #include "progress/CampaignData.h"
 
@@ -25,15 +26,12 @@ namespace game {
 
 namespace {
 
-constexpr const char* COST_CHILD = "Cost";
-constexpr const char* CANCEL_CHILD = "Cancel";
-
-/// The kinds that have a build button.
-constexpr UnitType BUILDABLE[] = {UnitType::MINER,    UnitType::RIVOREZURA, UnitType::ARCHER,
-                                  UnitType::VUVIVAZU, UnitType::VEVERORO,   UnitType::GIANT};
+constexpr float BUILD_SOUND_VOLUME = 0.25f;
+/// The swordsman's button, which a level may dress with its own picture.
+constexpr size_t SWORDSMAN_BUTTON = 1;
 
 void Hide(engine::GameObject* object) {
-    if (object) object->SetActive(false);
+    if (object && object->ActiveSelf()) object->SetActive(false);
 }
 
 Team* UserTeam() { return Game::instance ? Game::instance->friendlyTeam.get() : nullptr; }
@@ -41,13 +39,11 @@ Team* UserTeam() { return Game::instance ? Game::instance->friendlyTeam.get() : 
 /// Orders act only while time runs at its normal pace (not paused, not in slow motion).
 bool OrdersAllowed() { return engine::Time::TimeScale() == 1.0f; }
 
-void PlayInterfaceSound(const char* sound) {
-    const engine::Camera* camera = engine::Camera::Main();
-    const engine::Vec3 at = camera ? camera->Owner().GetTransform().Position() : engine::Vec3{};
-    SoundManager::PlayRandomSound(sound, at, 1.0f, false, 128, SoundManager::MIXER_GROUP::UI);
+void PlayStanceSound(const char* sound) {
+    SoundManager::PlayRandomSound(sound, SoundManager::CameraPosition(), 1.0f, false, 0, SoundManager::MIXER_GROUP::UI);
 }
 
-void SetShown(engine::GameObject* object, bool shown) {
+void ShowBuildButton(engine::GameObject* object, bool shown) {
     if (!object) return;
     if (object->ActiveSelf() != shown) object->SetActive(shown);
     if (auto* button = object->GetComponent<engine::Button>()) button->interactable = shown;
@@ -58,49 +54,28 @@ void SetShown(engine::GameObject* object, bool shown) {
 void Hud::OnCreate() { instance = this; }
 
 void Hud::Start() {
+    engine::Log::Debug("!!!!!!!!!!!!!!!!!!!!!!! HUD");
+    instance = this;
     Hide(pauseMenu.Get());
     Hide(winScreen.Get());
     Hide(unitUnlockedMenu.Get());
     Hide(defeatScreen.Get());
     Hide(endlessDeadsDefeatScreen.Get());
+    Hide(tapPrompt.Get());
+    HideUnitControls();
     if (CampaignData::IsInTournamentMode()) Hide(restartButton.Get());
 
-    auto bindStance = [this](engine::ObjectRef<engine::Toggle>& toggle, bool (Team::*order)(), const char* sound) {
-        if (!toggle) return;
-        toggle->onValueChanged.AddListener(this, [order, sound](bool on) {
-            Team* team = UserTeam();
-            if (team && on && (team->*order)()) PlayInterfaceSound(sound);
-        });
-    };
-    bindStance(attackButton, &Team::Attack, "Attack");
-    bindStance(defendButton, &Team::Defend, "Defend");
-    bindStance(garrisonButton, &Team::Garrison, "ManTheFort");
+    if (attackButton) attackButton->onValueChanged.AddListener(this, [this](bool on) { Attack(on); });
+    if (defendButton) defendButton->onValueChanged.AddListener(this, [this](bool on) { Defend(on); });
+    if (garrisonButton) garrisonButton->onValueChanged.AddListener(this, [this](bool on) { Garrison(on); });
 
-    for (auto& ref : unitBuildButtons) {
-        engine::GameObject* object = ref.Get();
-        if (!object) continue;
-        UnitType kind{};
-        if (!engine::EnumFromName(object->Name(), kind)) {
-            engine::Log::Warning("Hud: the build button \"", object->Name(), "\" names no unit kind");
-            continue;
+    if (Level::instance && !Level::instance->clubManSprite.Empty() && unitBuildButtons.size() > SWORDSMAN_BUTTON) {
+        engine::GameObject* object = unitBuildButtons[SWORDSMAN_BUTTON].Get();
+        auto* button = object ? object->GetComponent<HudUnitButton>() : nullptr;
+        if (engine::Image* image = button ? button->icon.Get() : nullptr) {
+            image->sprite = Level::instance->clubManSprite;
+            image->shapes.clear();
         }
-        if (auto* button = object->GetComponent<engine::Button>())
-            button->onClick.AddListener(this, [this, kind] {
-                Team* team = UserTeam();
-                if (!team || !OrdersAllowed()) return;
-                PlayInterfaceSound("UnitCreate");
-                team->QueueUnit(kind);
-                UpdateHud();
-            });
-        engine::GameObject* cancel = object->FindChild(CANCEL_CHILD);
-        if (auto* button = cancel ? cancel->GetComponent<engine::Button>() : nullptr)
-            button->onClick.AddListener(this, [this, kind] {
-                Team* team = UserTeam();
-                if (!team || !OrdersAllowed()) return;
-                PlayInterfaceSound("UnitBuild-Cancel");
-                team->DeQueueUnit(kind);
-                UpdateHud();
-            });
     }
     UpdateHud();
 }
@@ -110,23 +85,13 @@ void Hud::FrameStep() {
     if (!team) return;
     if (team->gold != shownGold || team->GetPopulation() != shownPopulation) UpdateHud();
 
-    // The stance toggles follow the side's stance, also when a level script sets it.
+    // The toggles follow the side's stance, also when a level's script sets it.
     const auto showStance = [](engine::ObjectRef<engine::Toggle>& toggle, bool on) {
         if (toggle && toggle->isOn != on) toggle->SetIsOn(on, false);
     };
     showStance(attackButton, team->stance == Team::Stance::ATTACK);
     showStance(defendButton, team->stance == Team::Stance::DEFEND);
     showStance(garrisonButton, team->stance == Team::Stance::GARRISON);
-
-    // A build button's cancel shows while an order of its kind waits.
-    for (auto& ref : unitBuildButtons) {
-        engine::GameObject* object = ref.Get();
-        if (!object || !object->ActiveSelf()) continue;
-        UnitType kind{};
-        if (!engine::EnumFromName(object->Name(), kind)) continue;
-        const auto queued = team->numberOfUnitsInBuildQueues.find(kind);
-        SetShown(object->FindChild(CANCEL_CHILD), queued != team->numberOfUnitsInBuildQueues.end() && queued->second > 0);
-    }
 }
 
 void Hud::OnDestroy() {
@@ -138,31 +103,72 @@ void Hud::UpdateHud() {
     if (!team) return;
     shownGold = team->gold;
     shownPopulation = team->GetPopulation();
-    if (goldText) goldText->SetText(std::to_string(shownGold));
-    if (populationText)
-        populationText->SetText(std::to_string(shownPopulation) + "/" + std::to_string(Game::POPULATION_LIMIT));
+    if (gold) gold->SetText(std::to_string(shownGold));
+    if (population) population->SetText(std::to_string(shownPopulation) + "/" + std::to_string(Game::POPULATION_LIMIT));
 }
 
 void Hud::UpdateHudForLockedUnits() {
     for (auto& ref : unitBuildButtons) {
-        SetShown(ref.Get(), false);
-        if (ref) SetShown(ref->FindChild(CANCEL_CHILD), false);
+        engine::GameObject* object = ref.Get();
+        ShowBuildButton(object, false);
+        auto* button = object ? object->GetComponent<HudUnitButton>() : nullptr;
+        if (button && button->cancelButton) Hide(&button->cancelButton->Owner());
     }
     if (!Level::instance) return;
     for (UnitType kind : Level::instance->friendlyTeam.unitTypes) {
-        bool buildable = false;
-        for (UnitType b : BUILDABLE) buildable = buildable || b == kind;
-        if (!buildable) continue;
-        for (auto& ref : unitBuildButtons) {
-            engine::GameObject* object = ref.Get();
-            if (!object || object->Name() != engine::EnumName(kind)) continue;
-            SetShown(object, true);
-            engine::GameObject* costObject = object->FindChild(COST_CHILD);
-            auto* cost = costObject ? costObject->GetComponent<engine::Text>() : nullptr;
-            const Unit* data = Unit::GetUnitData(kind);
-            if (cost) cost->SetText(data ? std::to_string(data->GetCost(true)) : std::string());
+        size_t slot = std::size(BUILD_ORDER);
+        for (size_t i = 0; i < std::size(BUILD_ORDER); ++i)
+            if (BUILD_ORDER[i] == kind) slot = i;
+        if (slot >= unitBuildButtons.size()) continue;
+        engine::GameObject* object = unitBuildButtons[slot].Get();
+        if (!object) continue;
+        const Unit* data = Unit::GetUnitData(kind);
+        if (!data) {
+            engine::Log::Warning("Couldn't load prefab for: ", engine::EnumName(kind), " (its build button stays hidden)");
+            continue;
         }
+        ShowBuildButton(object, true);
+        auto* button = object->GetComponent<HudUnitButton>();
+        if (button && button->cost) button->cost->SetText(std::to_string(data->GetCost(true)));
     }
+}
+
+void Hud::Build(UnitType kind) {
+    if (!OrdersAllowed()) return;
+    if (Team* team = UserTeam()) team->QueueUnit(kind);
+    UnitBuildSound();
+    UpdateHud();
+}
+
+void Hud::BuildMiner() { Build(UnitType::MINER); }
+void Hud::BuildRivorezura() { Build(UnitType::RIVOREZURA); }
+void Hud::BuildArcher() { Build(UnitType::ARCHER); }
+void Hud::BuildVuvivazu() { Build(UnitType::VUVIVAZU); }
+void Hud::BuildVeveroro() { Build(UnitType::VEVERORO); }
+void Hud::BuildGiant() { Build(UnitType::GIANT); }
+
+void Hud::UnitBuildSound() {
+    SoundManager::PlayRandomSound("UnitCreate", SoundManager::CameraPosition(), BUILD_SOUND_VOLUME, false, 0,
+                                  SoundManager::MIXER_GROUP::UI);
+}
+
+void Hud::Attack(bool) {
+    Team* team = UserTeam();
+    if (team && attackButton && attackButton->isOn && team->Attack()) PlayStanceSound("Attack");
+}
+
+void Hud::Defend(bool) {
+    Team* team = UserTeam();
+    if (team && defendButton && defendButton->isOn && team->Defend()) PlayStanceSound("Defend");
+}
+
+void Hud::Garrison(bool) {
+    Team* team = UserTeam();
+    if (team && garrisonButton && garrisonButton->isOn && team->Garrison()) PlayStanceSound("ManTheFort");
+}
+
+void Hud::ShowPauseMenu() {
+    if (pauseMenu && !pauseMenu->ActiveSelf()) pauseMenu->SetActive(true);
 }
 
 void Hud::ActivateUnitControls(UnitType kind) {
@@ -193,31 +199,45 @@ void Hud::HideAll() {
 
 void Hud::Register(engine::TypeRegistry& registry) {
     registry.Add<Hud>("Hud")
-        .Field("startOfGameScroll", &Hud::startOfGameScroll, "the briefing scroll")
-        .Field("pauseMenu", &Hud::pauseMenu, "the pause menu")
-        .Field("winScreen", &Hud::winScreen, "the win screen (WinMenu)")
-        .Field("defeatScreen", &Hud::defeatScreen, "the campaign defeat screen")
-        .Field("endlessDeadsDefeatScreen", &Hud::endlessDeadsDefeatScreen, "the endless defeat screen")
-        .Field("unitUnlockedMenu", &Hud::unitUnlockedMenu, "the unit-unlocked menu")
-        .Field("personalityMessage", &Hud::personalityMessage, "the opponent's message bubble")
-        .Field("restartButton", &Hud::restartButton, "hidden in tournament mode")
-        .Field("goldAnimator", &Hud::goldAnimator, "gold counter; trigger \"NotEnough\" flashes it")
-        .Field("populationAnimator", &Hud::populationAnimator, "population counter; trigger \"NotEnough\"")
-        .Field("attackButton", &Hud::attackButton, "stance toggle")
-        .Field("defendButton", &Hud::defendButton, "stance toggle")
-        .Field("garrisonButton", &Hud::garrisonButton, "stance toggle")
-        .Field("goldText", &Hud::goldText, "the gold counter's text")
-        .Field("populationText", &Hud::populationText, "the population counter's text")
-        .Field("unitBuildButtons", &Hud::unitBuildButtons, "build buttons, each named after its kind")
-        .Field("inventoryHud", &Hud::inventoryHud, "the spell bar")
+        .Field("gold", &Hud::gold, "the gold counter's text")
+        .Field("population", &Hud::population, "the population counter's text")
         .Field("rivorezuraControls", &Hud::rivorezuraControls, "panel for every kind without its own")
         .Field("minerControls", &Hud::minerControls, "panel for a selected miner")
         .Field("vuvivazuControls", &Hud::vuvivazuControls, "panel for a selected spearman")
         .Field("archerControls", &Hud::archerControls, "panel for a selected archer")
         .Field("veveroroControls", &Hud::veveroroControls, "panel for a selected mage")
+        .Field("startOfGameScroll", &Hud::startOfGameScroll, "the briefing scroll")
+        .Field("pauseMenu", &Hud::pauseMenu, "the pause screen (PauseMenu)")
+        .Field("unitUnlockedMenu", &Hud::unitUnlockedMenu, "the unit-unlocked screen")
+        .Field("winScreen", &Hud::winScreen, "the win screen (WinMenu)")
+        .Field("defeatScreen", &Hud::defeatScreen, "the campaign defeat screen")
+        .Field("endlessDeadsDefeatScreen", &Hud::endlessDeadsDefeatScreen, "the endless defeat screen")
+        .Field("unitBuildButtons", &Hud::unitBuildButtons,
+               "six build buttons: MINER, RIVOREZURA, ARCHER, VUVIVAZU, VEVERORO, GIANT")
         .Field("deselectButton", &Hud::deselectButton, "hands the selected unit back to its behaviour")
         .Field("selectedUnit", &Hud::selectedUnit, "shown while a unit is under direct control")
+        .Field("attackButton", &Hud::attackButton, "stance toggle")
+        .Field("defendButton", &Hud::defendButton, "stance toggle")
+        .Field("garrisonButton", &Hud::garrisonButton, "stance toggle")
+        .Field("goldAnimator", &Hud::goldAnimator, "gold counter; trigger \"NotEnough\" flashes it")
+        .Field("populationAnimator", &Hud::populationAnimator, "population counter; trigger \"NotEnough\"")
+        .Field("inventoryHud", &Hud::inventoryHud, "the spell bar")
+        .Field("swipeAnimation", &Hud::swipeAnimation, "a lesson's swipe hint")
+        .Field("skipTutorialButton", &Hud::skipTutorialButton, "a lesson's skip button")
+        .Field("tapPrompt", &Hud::tapPrompt, "a lesson's tap prompt")
+        .Field("personalityMessage", &Hud::personalityMessage, "the opponent's speech bubble")
+        .Field("restartButton", &Hud::restartButton, "hidden in tournament mode")
         .Method("UpdateHud", &Hud::UpdateHud)
+        .Method("UpdateHudForLockedUnits", &Hud::UpdateHudForLockedUnits)
+        .Method("BuildMiner", &Hud::BuildMiner)
+        .Method("BuildRivorezura", &Hud::BuildRivorezura)
+        .Method("BuildArcher", &Hud::BuildArcher)
+        .Method("BuildVuvivazu", &Hud::BuildVuvivazu)
+        .Method("BuildVeveroro", &Hud::BuildVeveroro)
+        .Method("BuildGiant", &Hud::BuildGiant)
+        .Method("UnitBuildSound", &Hud::UnitBuildSound)
+        .Method("ShowPauseMenu", &Hud::ShowPauseMenu)
+        .Method("HideUnitControls", &Hud::HideUnitControls)
         .Method("HideAll", &Hud::HideAll);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// The in-match display (Hud::instance while a match runs). This holds what the
-// match controller and the sides use: the screens it shows and hides, the counters
-// and their not-enough flashes, the stance toggles and the build buttons.
+// The in-match display (Hud::instance while a match runs): the gold and population
+// counters, one build button per buildable kind (HudUnitButton), the three stance
+// toggles, the spell bar (HudInventory), the five direct-control panels, and the
+// screens and prompts that the match, its level and scripted lessons show and hide.
+//
+// Orders given here act only while time runs at exactly 1: nothing is built behind
+// the briefing, a pause, the shop, the end-of-match freeze or a slow-motion lesson.
 #include <cstdint>
 #include <vector>
 
@@ -19,37 +23,70 @@ class StartOfGameScroll;
 
 class Hud : public engine::Component {
 public:
-    engine::ObjectRef<StartOfGameScroll> startOfGameScroll;
-    engine::ObjectRef<engine::GameObject> pauseMenu, winScreen, defeatScreen, endlessDeadsDefeatScreen,
-        unitUnlockedMenu, personalityMessage, restartButton;
-    engine::ObjectRef<engine::Animator> goldAnimator, populationAnimator;
-    engine::ObjectRef<engine::Toggle> attackButton, defendButton, garrisonButton;
-    engine::ObjectRef<engine::Text> goldText, populationText;
-    /// Build buttons, one per buildable kind, each an object named after its kind
-    /// ("MINER", "RIVOREZURA" ...) with a child "Cost" text and a child "Cancel" button.
-    std::vector<engine::ObjectRef<engine::GameObject>> unitBuildButtons;
-    engine::ObjectRef<engine::GameObject> inventoryHud;
+    engine::ObjectRef<engine::Text> gold;       ///< the user's gold
+    engine::ObjectRef<engine::Text> population; ///< "n/40", queued units included
     /// The direct-control panels: the swordsman's serves every kind without its own.
-    engine::ObjectRef<Controls> rivorezuraControls, minerControls, vuvivazuControls, veveroroControls;
+    engine::ObjectRef<Controls> rivorezuraControls, minerControls, vuvivazuControls;
     engine::ObjectRef<ArcherControls> archerControls;
+    engine::ObjectRef<Controls> veveroroControls;
     /// The panel in use; null while no unit is selected.
     Controls* currentControls = nullptr;
+    engine::ObjectRef<StartOfGameScroll> startOfGameScroll;
+    static inline Hud* instance = nullptr;
+    engine::ObjectRef<engine::GameObject> pauseMenu, unitUnlockedMenu, winScreen, defeatScreen,
+        endlessDeadsDefeatScreen;
+    /// Fixed order MINER, RIVOREZURA, ARCHER, VUVIVAZU, VEVERORO, GIANT; each object
+    /// carries a Button and a HudUnitButton.
+    std::vector<engine::ObjectRef<engine::GameObject>> unitBuildButtons;
     engine::ObjectRef<engine::Button> deselectButton;
     engine::ObjectRef<engine::GameObject> selectedUnit; ///< shown while a unit is under direct control
+    engine::ObjectRef<engine::Toggle> attackButton, defendButton, garrisonButton;
+    /// Trigger "NotEnough" when an order is refused for gold / for population.
+    engine::ObjectRef<engine::Animator> goldAnimator, populationAnimator;
+    engine::ObjectRef<engine::GameObject> inventoryHud; ///< the spell bar (HudInventory)
+    engine::ObjectRef<engine::GameObject> swipeAnimation, skipTutorialButton, tapPrompt;
+    engine::ObjectRef<engine::GameObject> personalityMessage;
+    engine::ObjectRef<engine::GameObject> restartButton; ///< hidden in tournament mode
 
-    static inline Hud* instance = nullptr;
+    /// The kinds of the build buttons, in their fixed order.
+    static constexpr UnitType BUILD_ORDER[] = {UnitType::MINER,    UnitType::RIVOREZURA, UnitType::ARCHER,
+                                               UnitType::VUVIVAZU, UnitType::VEVERORO,   UnitType::GIANT};
 
+    /// Sets instance: the match controller's start-up (which runs first) reaches the
+    /// display before the display's own start.
     void OnCreate() override;
-    /// Hides the screens and wires the stance toggles and build buttons.
+    /// Hides the screens, the prompt and the panels, binds the stance toggles, hides
+    /// the restart button in a tournament and puts the level's swordsman picture on
+    /// its build button.
     void Start() override;
-    /// Keeps the counters, stance toggles and cancel buttons in step with the side.
+    /// Keeps the counters and the stance toggles in step with the side.
     void FrameStep() override;
     void OnDestroy() override;
 
     /// Gold, and population "n/40", of the user's side.
     void UpdateHud();
-    /// Shows only the build buttons of the kinds the user's side may build, with costs.
+    /// Shows only the build buttons of the kinds the user's side may build, with
+    /// costs; a kind without a template keeps its button hidden.
     void UpdateHudForLockedUnits();
+
+    /// The build buttons' actions: an order of the kind (only at time scale 1),
+    /// then the build sound, also when the order is refused.
+    void BuildMiner();
+    void BuildRivorezura();
+    void BuildArcher();
+    void BuildVuvivazu();
+    void BuildVeveroro();
+    void BuildGiant();
+    void UnitBuildSound();
+
+    /// The stance toggles' actions; the argument is not used, the toggle's own state is.
+    void Attack(bool on);
+    void Defend(bool on);
+    void Garrison(bool on);
+
+    /// Shows the pause screen (the pause button; the back key toggles it in Game).
+    void ShowPauseMenu();
+
     /// Shows the panel for a kind (the swordsman's for kinds without their own), hides
     /// the others and makes it currentControls.
     void ActivateUnitControls(UnitType kind);
@@ -61,6 +98,7 @@ public:
     static void Register(engine::TypeRegistry& registry);
 
 private:
+    void Build(UnitType kind);
     int32_t shownGold = -1;
     int32_t shownPopulation = -1;
 };

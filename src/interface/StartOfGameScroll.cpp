@@ -6,21 +6,22 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 
 namespace game {
 
+void StartOfGameScroll::Start() { engine::Time::SetTimeScale(0.0f); }
+
 void StartOfGameScroll::Load() {
     if (const Level* level = Level::instance) {
-        if (titleText) titleText->SetKey(level->title);
-        if (descriptionText) descriptionText->SetKey(level->description);
-        if (objectiveText) objectiveText->SetKey(level->toWin);
-        if (survivorsDisplay) survivorsDisplay->SetActive(level->GetGameType() == Level::GAME_TYPE::ENDLESS_DEADS);
+        if (endlessDeadSurvivorsDisplay)
+            endlessDeadSurvivorsDisplay->SetActive(level->GetGameType() == Level::GAME_TYPE::ENDLESS_DEADS);
+        if (title) title->SetKey(level->title);
+        if (description) description->SetKey(level->description);
+        if (objective) objective->SetKey(level->toWin);
     }
-    const engine::Camera* camera = engine::Camera::Main();
-    const engine::Vec3 where = camera ? camera->Owner().GetTransform().Position() : engine::Vec3{};
-    SoundManager::PlayRandomSound("ScrollOpen", where, 1.0f, false, 128, SoundManager::MIXER_GROUP::DEFAULT);
+    SoundManager::PlayRandomSound("ScrollOpen", SoundManager::CameraPosition(), 1.0f, false, 128,
+                                  SoundManager::MIXER_GROUP::DEFAULT);
 }
 
 void StartOfGameScroll::Close() {
@@ -31,10 +32,12 @@ void StartOfGameScroll::Close() {
 
 void StartOfGameScroll::Register(engine::TypeRegistry& registry) {
     registry.Add<StartOfGameScroll>("StartOfGameScroll")
-        .Field("titleText", &StartOfGameScroll::titleText, "the level's title")
-        .Field("descriptionText", &StartOfGameScroll::descriptionText, "the level's description")
-        .Field("objectiveText", &StartOfGameScroll::objectiveText, "what wins the level")
-        .Field("survivorsDisplay", &StartOfGameScroll::survivorsDisplay, "shown only in the endless mode")
+        .Field("title", &StartOfGameScroll::title, "the level's title")
+        .Field("description", &StartOfGameScroll::description, "the level's description")
+        .Field("objective", &StartOfGameScroll::objective, "what wins the level")
+        .Field("endlessDeadSurvivorsDisplay", &StartOfGameScroll::endlessDeadSurvivorsDisplay,
+               "the carried-over survivors, shown only in the endless mode")
+        .Field("endlessDeadGold", &StartOfGameScroll::endlessDeadGold, "the endless night's gold text")
         .Method("Load", &StartOfGameScroll::Load)
         .Method("Close", &StartOfGameScroll::Close);
 }

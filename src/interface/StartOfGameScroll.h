@@ -1,5 +1,6 @@
 #pragma once
-// The briefing scroll shown behind stopped time at the start of a match.
+// The briefing scroll shown at the start of a match: the level's title, description
+// and objective over stopped time; its button starts the match.
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
 
@@ -9,12 +10,17 @@ namespace game {
 
 class StartOfGameScroll : public engine::Component {
 public:
-    engine::ObjectRef<engine::Text> titleText, descriptionText, objectiveText;
-    engine::ObjectRef<engine::GameObject> survivorsDisplay;
+    engine::ObjectRef<engine::Text> title, description, objective;
+    /// The survivors carried into an endless night; shown only in that mode.
+    engine::ObjectRef<engine::GameObject> endlessDeadSurvivorsDisplay;
+    /// Filled by the endless night.
+    engine::ObjectRef<engine::Text> endlessDeadGold;
 
+    /// Time stops while the briefing is read.
+    void Start() override;
     /// Fills the texts from the level and plays "ScrollOpen".
     void Load();
-    /// The close button: hides the scroll, time runs, the match starts.
+    /// The scroll's button: hides the scroll, time runs, the match starts.
     void Close();
     static void Register(engine::TypeRegistry& registry);
 };

@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
+#include "interface/ArcherControls.h"
 #include "interface/UserInterface.h"
 #include "progress/CampaignData.h"
 #include "progress/SkinData.h"
@@ -377,6 +378,7 @@ void Archer::SpawnArrow() {
     constexpr float DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
     const float angle = currentAim * (1.0f - SCATTER / 2.0f + SCATTER * engine::Random::Value()) * DEGREES_TO_RADIANS;
     arrow->Init({directionToShootArrow * std::cos(angle), std::sin(angle)}, drawPower, this);
+    if (UserInterface::Selected() == this) ArcherControls::TrackProjectile(*object);
     if (team) team->lastProjectileLaunchTime = Now();
 }
 

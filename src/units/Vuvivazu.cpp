@@ -18,6 +18,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "interface/ArcherControls.h"
 #include "interface/UserInterface.h"
 #include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
@@ -263,6 +264,7 @@ void Vuvivazu::SpawnSpear() {
         // (facing, 0) turned by the angle: upward on either side.
         const engine::Vec2 direction{facing * std::cos(angle), facing * std::sin(angle)};
         projectile->Init(direction, 1.0f, this);
+        if (UserInterface::Selected() == this) ArcherControls::TrackProjectile(*spear);
         if (SpearUpgradePicker* picker = spear->GetComponentInChildren<SpearUpgradePicker>(true))
             picker->SetSpear(THROWN_SPEAR_MODEL);
     }

@@ -17,6 +17,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
+#include "interface/ArcherControls.h"
 #include "interface/UserInterface.h"
 #include "modes/EndlessDeadsData.h"
 #include "progress/AchievementsData.h"
@@ -249,6 +250,7 @@ void Zombie::SpawnArrow() {
         }
         const float theta = elevation * (0.9f + 0.05f * engine::Random::Value()) * DEGREES_TO_RADIANS;
         projectile->Init({Sign(directionFacing) * std::cos(theta), std::sin(theta)}, 1.0f, this);
+        if (IsUserControlled(*this)) ArcherControls::TrackProjectile(*guts);
     }
     if (team) team->lastProjectileLaunchTime = Now();
 }

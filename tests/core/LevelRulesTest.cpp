@@ -322,8 +322,8 @@ TEST_F(LevelRulesTest, InteractionLockWithAndWithoutTheSpellBar) {
     }
     for (engine::Selectable* control : controls) ASSERT_NE(control, nullptr);
 
-    // The scene's display has no spell bar: the lock still takes the rest.
-    ASSERT_FALSE(hud.inventoryHud);
+    // Without a spell bar the lock still takes the rest.
+    hud.inventoryHud.target.Reset(nullptr);
     TheLevel().DisableAllInteractions();
     for (engine::Selectable* control : controls) EXPECT_FALSE(control->interactable) << control->Owner().Path();
     TheLevel().EnableAllInteractions();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
@@ -34,6 +35,7 @@ Color Selectable::StateColor() const {
 void Selectable::PointerDown(int finger) {
     if (!IsInteractable() || std::find(held.begin(), held.end(), finger) != held.end()) return;
     held.push_back(finger);
+    if (held.size() == 1) ShowHeld(true);
     onPointerDown.Invoke(finger);
 }
 
@@ -41,6 +43,7 @@ void Selectable::PointerUp(int finger, bool inside) {
     auto it = std::find(held.begin(), held.end(), finger);
     if (it == held.end()) return;
     held.erase(it);
+    if (held.empty()) ShowHeld(false);
     onPointerUp.Invoke(finger);
     if (inside && IsInteractable() && IsActiveAndEnabled()) Click();
 }
@@ -49,7 +52,14 @@ void Selectable::PointerCancel(int finger) {
     auto it = std::find(held.begin(), held.end(), finger);
     if (it == held.end()) return;
     held.erase(it);
+    if (held.empty()) ShowHeld(false);
     onPointerUp.Invoke(finger);
+}
+
+void Selectable::ShowHeld(bool value) {
+    Animator* animator = Owner().GetComponent<Animator>();
+    if (!animator || !animator->HasParameter(PRESSED_PARAMETER)) return;
+    animator->SetBool(PRESSED_PARAMETER, value);
 }
 
 void Selectable::Register(TypeRegistry& registry) {

@@ -9,6 +9,12 @@
 // not interactable (its flag, or a CanvasGroup above it) shows the disabled look
 // (its disabledColor tints the target, and its alpha fades the whole subtree) and is
 // held by nobody.
+//
+// An Animator on the widget's object that has a bool parameter "Pressed" gets it
+// set while some pointer holds the widget and cleared when the last one lets go
+// (or the widget is disabled), so a controller can show a held look and game code
+// can read "held" from the animator's state.
+#include <string_view>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -54,12 +60,17 @@ public:
     /// Release without a click (a drag took the pointer, a cancelled touch).
     void PointerCancel(int finger);
 
+    /// The animator bool that follows the held state.
+    static constexpr std::string_view PRESSED_PARAMETER = "Pressed";
+
     static void Register(TypeRegistry& registry);
 
 protected:
     virtual void Click() {}
 
 private:
+    /// Tells the animator on this object, when it has the bool, whether it is held.
+    void ShowHeld(bool value);
     std::vector<int> held;
 };
 

@@ -13,16 +13,14 @@
 #include "engine/content/ResourceIndex.h"
 #include "engine/content/Templates.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/text/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/UiOverlay.h"
 #include "engine/ui/UiTestSupport.h"
+#include "support/HeadlessScreen.h"
 
 namespace {
 
@@ -49,33 +47,16 @@ protected:
         templates = std::make_unique<engine::Templates>(*index);
         source = std::make_unique<engine::ContentSceneSource>(*templates);
         engine->Scenes().SetSource(source.get());
-        localization.LoadTables(*index);
-        localization.Restore("en");
-        engine::Localization::SetCurrent(&localization);
-        engine::RenderSettings settings;
-        settings.width = GetParam().width;
-        settings.height = GetParam().height;
-        settings.headless = true;
-        std::string error;
-        render = engine::RenderSystem::Create(settings, &error);
-        ASSERT_TRUE(render) << error;
-        input->SetScreenSize(settings.width, settings.height);
-        engine->AddSystem(render.get());
-        render->AddOverlay(&overlay);
+        ASSERT_TRUE(screen.Open(*engine, *input, *index, GetParam().width, GetParam().height));
         engine->Scenes().LoadScene("UiDemo");
         engine->Frame();
         engine->Frame();
     }
     void TearDown() override {
-        if (render) {
-            render->RemoveOverlay(&overlay);
-            engine->RemoveSystem(render.get());
-        }
-        engine.reset(); // closes the scene while its source and the render system exist
-        render.reset();
+        screen.Close(*engine); // closes the scene while its source and the render system exist
+        engine.reset();
         source.reset();
         templates.reset();
-        engine::Localization::SetCurrent(nullptr);
         engine::ResourceIndex::SetCurrent(nullptr);
         UiTest::TearDown();
     }
@@ -96,19 +77,17 @@ protected:
     }
     void Snapshot(const std::string& what) {
         engine->Frame();
-        pixels = render->ReadPixels();
+        pixels = screen.render->ReadPixels();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(GetParam().width) * static_cast<size_t>(GetParam().height));
         const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                            ("statuefall-ui-demo-" + what + "-" + std::string(GetParam().name) + ".png");
-        render->SaveScreenshot(file);
+        screen.render->SaveScreenshot(file);
     }
 
     std::unique_ptr<engine::ResourceIndex> index;
     std::unique_ptr<engine::Templates> templates;
     std::unique_ptr<engine::ContentSceneSource> source;
-    std::unique_ptr<engine::RenderSystem> render;
-    engine::Localization localization;
-    engine::UiOverlay overlay;
+    testsupport::HeadlessScreen screen;
     std::vector<uint32_t> pixels;
 };
 
@@ -119,7 +98,7 @@ void ExpectColor(Rgb got, uint32_t want, const char* what, int tolerance = 8) {
 }
 
 TEST_P(UiDemoScene, WidgetsShowWhereTheyStand) {
-    ASSERT_TRUE(render);
+    ASSERT_TRUE(screen.render);
     Snapshot("start");
     ExpectColor(At("Canvas/Panel", {0, -400}), 0xF2E6C8, "parchment panel");
     ExpectColor(At("Canvas/Panel", {746, 0}), 0x5A4630, "panel outline", 40);
@@ -149,7 +128,7 @@ TEST_P(UiDemoScene, WidgetsShowWhereTheyStand) {
 }
 
 TEST_P(UiDemoScene, ScrollingTheListBringsTheLastItemIn) {
-    ASSERT_TRUE(render);
+    ASSERT_TRUE(screen.render);
     auto* list = Widget<engine::ScrollRect>("Canvas/Panel/List");
     ASSERT_NE(list, nullptr);
     list->SetVerticalNormalizedPosition(0);
@@ -167,7 +146,7 @@ TEST_P(UiDemoScene, ScrollingTheListBringsTheLastItemIn) {
 }
 
 TEST_P(UiDemoScene, HeldButtonShowsPressedAndGroupAlphaFadesItsSubtree) {
-    ASSERT_TRUE(render);
+    ASSERT_TRUE(screen.render);
     const Vec2 play = Widget<engine::RectTransform>("Canvas/Panel/Buttons/Play")->ScreenCenter();
     input->InjectMouseDown(0, play);
     engine->Frame();
