@@ -8,6 +8,7 @@
 // too far out in the defend stance, and guards while under threat.
 #include <cstdint>
 
+#include "core/Mine.h"
 #include "engine/object/Math.h"
 
 namespace game {
@@ -39,6 +40,10 @@ public:
     static constexpr float DIRECTION_CHANGE_FREQUENCY = 1.0f;
     float personalityControlledY = 0.0f;
     float personalityNextYControlShift = 0.0f;
+
+    /// The behaviour as a mine's worker, or null (a mine asks this of every listed
+    /// miner on each space check; a virtual call costs far less than a cast).
+    virtual const Mine::Worker* AsMineWorker() const { return nullptr; }
 
     // Virtual operations, in slot order; the kinds' behaviours replace them.
     /// One decision step, run by the side on every physics step.

@@ -20,7 +20,7 @@ constexpr const char* STAGE_LAYER = "Stage";
 /// A listed miner keeps its spot while it lives, has behaviour and still works this mine.
 bool KeepsSpot(const Unit* miner, const Mine& mine) {
     if (!miner || !miner->ai || miner->IsDead()) return false;
-    const auto* worker = dynamic_cast<const Mine::Worker*>(miner->ai.get());
+    const Mine::Worker* worker = miner->ai->AsMineWorker();
     return !worker || worker->CurrentMine() == &mine;
 }
 

@@ -25,8 +25,8 @@ class Unit;
 class Mine : public engine::Component {
 public:
     /// What a mine asks of the behaviour of a unit that works it: the mine it has
-    /// chosen. A miner's behaviour implements it; a behaviour that does not is
-    /// taken to keep its spot.
+    /// chosen. A miner's behaviour implements it and answers it from
+    /// Ai::AsMineWorker; a behaviour that does not is taken to keep its spot.
     class Worker {
     public:
         virtual ~Worker() = default;

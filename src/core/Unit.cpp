@@ -100,6 +100,9 @@ void Unit::Init(Team* newTeam) {
         rigidbody2d = self.GetComponent<engine::Rigidbody2D>();
         collider2d = self.GetComponentInChildren<engine::Collider>();
         boxCollider2d = self.GetComponentInChildren<engine::BoxCollider2D>();
+        for (engine::GameObject* child : self.GetTransform().Children())
+            if (child->Layer() == Game::UNIT_HITBOX_LAYER)
+                if (auto* box = child->GetComponent<engine::Collider>(); box && !hitbox) hitbox = box;
         if (engine::Renderer* renderer = skeletonRenderer.Get())
             originalScale = renderer->Owner().GetTransform().LocalScale();
         if (engine::SkeletonAnimation* animation = skeletonAnimation.Get(); animation && animation->State())
@@ -136,6 +139,7 @@ void Unit::Init(Team* newTeam) {
 
     SetEnabled(true);
     if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(true);
+    if (engine::Collider* box = hitbox.Get()) box->SetEnabled(true);
     hasBeenSlowed = false;
     poisonPerPeriod = 0;
     lifeStealed = 0; // gathered in a previous life is not carried into this one
@@ -168,6 +172,7 @@ void Unit::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
     health = 0.0f;
     HideHealthBar();
     if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(false);
+    if (engine::Collider* box = hitbox.Get()) box->SetEnabled(false);
 
     engine::SkeletonAnimation* animation = skeletonAnimation.Get();
     PlayOnTrack(animation, "", false, 1.0f, 1);

@@ -87,6 +87,10 @@ public:
     float intendedRunDirection = 1.0f;
     engine::Handle<engine::Rigidbody2D> rigidbody2d;
     engine::Handle<engine::Collider> collider2d;
+    /// The child collider projectiles strike (layer Game::UNIT_HITBOX_LAYER), or null.
+    /// Off while the unit is dead: nothing strikes a corpse, and a crowd's corpses
+    /// would otherwise keep the physics broad phase full.
+    engine::Handle<engine::Collider> hitbox;
     engine::Handle<engine::BoxCollider2D> boxCollider2d;
     float attackRange = 1.5f;
     float attackRangeSecondLine = 1.5f;

@@ -91,17 +91,17 @@ engine::TrackEntry* Unit::PlayAnimation(const std::string& animation, bool loop,
         state->ClearTrack(track);
         return nullptr;
     }
-    // Names the figure lacks are skipped quietly: asked for every frame, they would flood the log.
-    if (!skeleton->GetSkeleton()->FindAnimation(animation)) return nullptr;
+    // Most calls ask for what already plays: answered before the name is looked up.
     const engine::TrackEntry* current = state->GetCurrent(track);
-    engine::TrackEntry* entry = nullptr;
     if (playAfter) {
         if (current && current->Next() && current->Next()->AnimationName() == animation) return nullptr;
-        entry = state->AddAnimation(track, animation, loop, 0.0f);
     } else {
         if (current && current->AnimationName() == animation && current->timeScale == timeScale) return nullptr;
-        entry = state->SetAnimation(track, animation, loop);
     }
+    // Names the figure lacks are skipped quietly: asked for every frame, they would flood the log.
+    if (!skeleton->GetSkeleton()->FindAnimation(animation)) return nullptr;
+    engine::TrackEntry* entry =
+        playAfter ? state->AddAnimation(track, animation, loop, 0.0f) : state->SetAnimation(track, animation, loop);
     if (entry) entry->timeScale = timeScale;
     return entry;
 }

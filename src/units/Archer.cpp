@@ -297,11 +297,8 @@ void Archer::UpdateAim() {
     if (!hasReleased || (bow && bow->AnimationName() == HOLD_ANIMATION))
         currentAim = Lerp(currentAim, targetAim, AIM_EASE);
     if (Now() - timeReleased > AIM_FREEZE_AFTER_RELEASE) currentAim = Lerp(currentAim, targetAim, AIM_EASE_AFTER_RELEASE);
-    if (engine::Skeleton* skeleton = GetSkeleton()) {
-        skeleton->Bones();
-        PoseBow();
-        skeleton->UpdateWorldTransform();
-    }
+    // The bow is posed by the skeleton's own pose step, only when someone reads or draws it.
+    if (engine::SkeletonAnimation* animation = skeletonAnimation.Get()) animation->InvalidatePose();
 }
 
 void Archer::PoseBow() {

@@ -15,6 +15,10 @@ public:
     void OnEnable() override;
     /// Switches the splash off (called by name).
     void SetInActive();
+    /// Stops the animator once its one-shot state has played out (called by name):
+    /// the last pose stays, and a crowded battle has dozens of splashes that would
+    /// otherwise re-write the same pose every frame until they go.
+    void StopAnimating();
 
     static void Register(engine::TypeRegistry& registry);
 };

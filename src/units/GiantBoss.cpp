@@ -32,6 +32,7 @@ void GiantBoss::Kill(bool isHeadShot, int32_t dir, bool /*isSpearHeadShot*/) {
     health = 0.0f;
     if (HealthBar* bar = healthBar.Get()) bar->Owner().SetActive(false);
     if (engine::Collider* collider = collider2d.Get()) collider->SetEnabled(false);
+    if (engine::Collider* box = hitbox.Get()) box->SetEnabled(false);
 
     PlayAnimation("", false, 1.0f, 1, false);
     engine::SkeletonAnimation* animation = skeletonAnimation.Get();

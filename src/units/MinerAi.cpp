@@ -66,7 +66,8 @@ void MinerAi::UpdateMineTarget() {
     for (Mine* mine : match->mines) {
         if (!mine || mine->gold < 1) continue;
         const engine::Vec3 at = mine->Owner().GetTransform().Position();
-        const float distance = std::hypot(at.x - from.x, at.y - from.y);
+        const float dx = at.x - from.x, dy = at.y - from.y;
+        const float distance = std::sqrt(dx * dx + dy * dy);
         const bool candidate = !chosen || distance < NEARER_MINE_FACTOR * chosenDistance;
         if (candidate && mine->HasSpaceForMiner(unit)) {
             chosen = mine;

@@ -30,6 +30,7 @@ public:
     bool isAbleToMine = true; ///< false would leave the miner only fighting
 
     const Mine* CurrentMine() const override { return currentMine.Get(); }
+    const Mine::Worker* AsMineWorker() const override { return this; }
 
     void Update() override;
     /// Drops a dry mine, keeps one in reach, else picks the nearest with space (a later

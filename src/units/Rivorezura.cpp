@@ -61,6 +61,7 @@ RivorezuraRage* Rivorezura::SideRage() const {
 }
 
 void Rivorezura::Init(Team* newTeam) {
+    classified = Classified{}; // the lists may differ after a new set-up
     if (!hasInited) {
         originalRunningDrag = runningDrag;
         originalAttackDamage = attackDamage;
@@ -105,10 +106,21 @@ void Rivorezura::JumpAttack() {
     hasHit = false;
 }
 
+const Rivorezura::Classified& Rivorezura::Classify(const engine::TrackEntry& entry) const {
+    const engine::Animation* animation = &entry.GetAnimation();
+    if (classified.animation != animation) {
+        const std::string& name = entry.AnimationName();
+        classified.animation = animation;
+        classified.attack = Contains(attackAnimations, name) || Contains(attackAnimationsSecondLine, name) ||
+                            Contains(attackWhileBlockingAnimations, name);
+        classified.jump = Contains(jumpAttackAnimations, name);
+    }
+    return classified;
+}
+
 bool Rivorezura::IsInJumpAttack() const {
     const engine::TrackEntry* entry = Track0(*this);
-    return entry && Contains(jumpAttackAnimations, entry->AnimationName()) &&
-           entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
+    return entry && Classify(*entry).jump && entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
 }
 
 void Rivorezura::PhysicsStep() {
@@ -147,11 +159,9 @@ void Rivorezura::Attack() {
 bool Rivorezura::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     const engine::TrackEntry* entry = Track0(*this);
     if (!entry) return false;
-    const std::string& name = entry->AnimationName();
-    const bool attack = Contains(attackAnimations, name) || Contains(attackAnimationsSecondLine, name) ||
-                        Contains(attackWhileBlockingAnimations, name);
-    if (attack && entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd) return true;
-    return IsInJumpAttack();
+    const Classified& kind = Classify(*entry);
+    const bool early = entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
+    return (kind.attack || kind.jump) && early;
 }
 
 bool Rivorezura::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {

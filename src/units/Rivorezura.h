@@ -13,7 +13,7 @@
 #include "core/Unit.h"
 #include "engine/object/FieldCodec.h"
 
-namespace engine { class GameObject; class TypeRegistry; }
+namespace engine { class Animation; class GameObject; class TrackEntry; class TypeRegistry; }
 
 namespace game {
 
@@ -66,6 +66,17 @@ public:
     RivorezuraRage* SideRage() const;
 
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    /// What the animation on track 0 is, worked out once per animation: the attack
+    /// questions are asked hundreds of times a frame in a crowd.
+    struct Classified {
+        const engine::Animation* animation = nullptr;
+        bool attack = false; ///< one of the attack lists
+        bool jump = false;   ///< one of the jump attacks
+    };
+    const Classified& Classify(const engine::TrackEntry& entry) const;
+    mutable Classified classified;
 };
 
 } // namespace game

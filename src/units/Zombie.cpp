@@ -87,6 +87,7 @@ void Zombie::PlayOnce(const std::string& animation) {
 }
 
 void Zombie::Init(Team* newTeam) {
+    classified = Classified{}; // the lists may differ after a new set-up
     Unit::Init(newTeam);
 
     isZombie = true;
@@ -329,26 +330,36 @@ void Zombie::PounceAttack() {
     lastPounceAttack = now;
 }
 
+const Zombie::Classified& Zombie::Classify(const engine::TrackEntry& entry) const {
+    const engine::Animation* animation = &entry.GetAnimation();
+    if (classified.animation != animation) {
+        const std::string& name = entry.AnimationName();
+        classified.animation = animation;
+        classified.attack = Contains(attackAnimations, name) || Contains(crawlAttackAnimations, name) ||
+                            name == transitionToCrawlModeAnimation;
+        classified.pounce = Contains(pounceAttackAnimations, name);
+        classified.rise = name == riseAnimation;
+    }
+    return classified;
+}
+
 bool Zombie::IsInPounceAttack() const {
     const engine::TrackEntry* entry = Track0(*this);
-    return entry && Contains(pounceAttackAnimations, entry->AnimationName()) && Before(*entry, POUNCE_SHARE);
+    return entry && Classify(*entry).pounce && Before(*entry, POUNCE_SHARE);
 }
 
 bool Zombie::IsRising() const {
     const engine::TrackEntry* entry = Track0(*this);
-    return entry && entry->AnimationName() == riseAnimation && Before(*entry, RISING_SHARE);
+    return entry && Classify(*entry).rise && Before(*entry, RISING_SHARE);
 }
 
 bool Zombie::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     const engine::TrackEntry* entry = Track0(*this);
     if (!entry) return false;
-    const std::string& name = entry->AnimationName();
-    if ((Contains(attackAnimations, name) || Contains(crawlAttackAnimations, name) ||
-         name == transitionToCrawlModeAnimation) &&
-        Before(*entry, ATTACK_SHARE))
-        return true;
-    if (name == riseAnimation && Before(*entry, RISE_ATTACK_SHARE)) return true;
-    return IsInPounceAttack();
+    const Classified& kind = Classify(*entry);
+    if (kind.attack && Before(*entry, ATTACK_SHARE)) return true;
+    if (kind.rise && Before(*entry, RISE_ATTACK_SHARE)) return true;
+    return kind.pounce && Before(*entry, POUNCE_SHARE);
 }
 
 bool Zombie::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {

@@ -19,7 +19,7 @@
 #include "core/Unit.h"
 #include "engine/object/Handle.h"
 
-namespace engine { class TypeRegistry; }
+namespace engine { class Animation; class TrackEntry; class TypeRegistry; }
 
 namespace game {
 
@@ -128,6 +128,16 @@ public:
     static void Register(engine::TypeRegistry& registry);
 
 private:
+    /// What the animation on track 0 is, worked out once per animation: the attack
+    /// questions are asked hundreds of times a frame in a crowd.
+    struct Classified {
+        const engine::Animation* animation = nullptr;
+        bool attack = false; ///< an attack, crawl attack or the fall into crawling
+        bool pounce = false;
+        bool rise = false;
+    };
+    const Classified& Classify(const engine::TrackEntry& entry) const;
+    mutable Classified classified;
     /// Plays a one-shot on track 0 from its start, even when the same animation ended there.
     void PlayOnce(const std::string& animation);
 };

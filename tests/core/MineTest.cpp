@@ -28,6 +28,7 @@ class WorkerAi : public game::Ai, public Mine::Worker {
 public:
     using Ai::Ai;
     const Mine* CurrentMine() const override { return currentMine; }
+    const Mine::Worker* AsMineWorker() const override { return this; }
     const Mine* currentMine = nullptr;
 };
 

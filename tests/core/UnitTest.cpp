@@ -186,13 +186,16 @@ TEST_F(UnitTest, AKilledUnitLiesDeadForTwentyFiveSecondsThenFreesItsCopy) {
     EXPECT_EQ(unit->health, 0.0f);
     EXPECT_TRUE(unit->IsDead());
     EXPECT_FALSE(unit->collider2d->Enabled());
+    ASSERT_TRUE(unit->hitbox) << "the humanoid base has a hit box";
+    EXPECT_FALSE(unit->hitbox->Enabled()) << "nothing strikes a corpse";
     EXPECT_EQ(Track0(*unit), "Death");
 
     RunGameSeconds(24.5);
     EXPECT_TRUE(copy->ActiveSelf()) << "the corpse stays on the field";
     RunGameSeconds(1.0);
     EXPECT_FALSE(copy->ActiveSelf());
-    EXPECT_EQ(Unit::CreateUnit(UnitType::MINER), copy);
+    EXPECT_EQ(Spawn(UnitType::MINER), unit) << "the freed copy is the one taken again";
+    EXPECT_TRUE(unit->hitbox->Enabled()) << "a new life can be struck again";
 }
 
 TEST_F(UnitTest, AHeadShotFallsAwayFromTheBlow) {

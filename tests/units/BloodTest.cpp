@@ -61,4 +61,24 @@ TEST_F(BloodTest, ASplashSwitchedOffEarlyLastsItsFullTimeWhenTakenAgain) {
     EXPECT_FALSE(again->ActiveSelf());
 }
 
+TEST_F(BloodTest, TheAnimatorRestsOnceTheSplashHasPlayedOutAndRunsAgainWhenTaken) {
+    for (int life = 0; life < 2; ++life) {
+        SCOPED_TRACE(life);
+        engine::GameObject* splash = game::AssetCache::GetEffect("Blood");
+        ASSERT_NE(splash, nullptr);
+        auto* animator = splash->GetComponent<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        RunFrames(1);
+        EXPECT_TRUE(animator->Enabled());
+        engine::GameObject* drop = splash->FindChild("Splash")->FindChild("Drop1");
+        ASSERT_NE(drop, nullptr);
+        RunGameSeconds(animator->CurrentStateLength() + 0.2);
+        EXPECT_FALSE(animator->Enabled()) << "nothing left to animate";
+        EXPECT_TRUE(splash->ActiveSelf()) << "the splash itself stays its full time";
+        const engine::Vec3 restingScale = drop->GetTransform().LocalScale();
+        EXPECT_NEAR(restingScale.x, 0.6f, 1e-3f) << "the state's last pose stays";
+        ASSERT_TRUE(RunUntil([&] { return !splash->ActiveSelf(); }, 400));
+    }
+}
+
 } // namespace

@@ -59,6 +59,9 @@ public:
 
     /// After the pose is applied and before world transforms: bones may be changed here.
     Event<SkeletonAnimation&> onUpdateLocal;
+    /// What an onUpdateLocal listener sets has changed: the pose is applied again
+    /// (with the listeners) when the skeleton is next read or drawn.
+    void InvalidatePose() { poseDirty = skeleton && state; }
 
     void OnCreate() override;
     void OnEnable() override;

@@ -1,59 +1,60 @@
 #include "engine/object/Object.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <vector>
 
 namespace engine {
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-// Process-wide so that a handle can be checked without knowing which engine made
-// its target. Slot 0 stays empty: a default handle resolves to null.
-struct SlotTable {
-    std::vector<Slot> slots{1};
+// Slots freed for reuse, and the creation counter. Function-local so they exist
+// whenever the first object is made.
+struct Bookkeeping {
     std::vector<uint32_t> freeSlots;
     uint64_t nextCreationOrder = 1;
 };
 
-SlotTable& Table() {
-    static SlotTable table;
-    return table;
+Bookkeeping& Book() {
+    static Bookkeeping* book = new Bookkeeping; // never freed, as the slot table
+    return *book;
 }
 } // namespace
 
 Object::Object() {
-    SlotTable& table = Table();
-    if (!table.freeSlots.empty()) {
-        slot = table.freeSlots.back();
-        table.freeSlots.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(table.slots.size());
-        table.slots.emplace_back();
+    Bookkeeping& book = Book();
+    if (slots.size == 0) { // slot 0 stays empty: a default handle resolves to null
+        slots.capacity = 1024;
+        slots.data = static_cast<Slot*>(std::malloc(sizeof(Slot) * slots.capacity));
+        if (!slots.data) std::abort();
+        slots.data[0] = Slot{nullptr, 1};
+        slots.size = 1;
     }
-    table.slots[slot].object = this;
-    generation = table.slots[slot].generation;
-    creationOrder = table.nextCreationOrder++;
+    if (!book.freeSlots.empty()) {
+        slot = book.freeSlots.back();
+        book.freeSlots.pop_back();
+    } else {
+        if (slots.size == slots.capacity) {
+            const uint32_t capacity = slots.capacity * 2;
+            auto* grown = static_cast<Slot*>(std::realloc(slots.data, sizeof(Slot) * capacity));
+            if (!grown) std::abort();
+            slots.data = grown;
+            slots.capacity = capacity;
+        }
+        slot = slots.size++;
+        slots.data[slot] = Slot{nullptr, 1};
+    }
+    slots.data[slot].object = this;
+    generation = slots.data[slot].generation;
+    creationOrder = book.nextCreationOrder++;
 }
 
 Object::~Object() {
-    SlotTable& table = Table();
-    Slot& s = table.slots[slot];
+    Slot& s = slots.data[slot];
     assert(s.object == this);
     s.object = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1; // 0 would match a default handle
-    table.freeSlots.push_back(slot);
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-    SlotTable& table = Table();
-    if (slot == 0 || slot >= table.slots.size()) return nullptr;
-    const Slot& s = table.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
+    Book().freeSlots.push_back(slot);
 }
 
 } // namespace engine

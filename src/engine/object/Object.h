@@ -6,6 +6,22 @@
 
 namespace engine {
 
+class Object;
+
+namespace detail {
+struct ObjectSlot {
+    Object* object;
+    uint32_t generation;
+};
+/// The process-wide slot table: plain storage that is never freed, so objects that
+/// outlive static destruction can still resolve and release their slots.
+struct ObjectSlotStore {
+    ObjectSlot* data;
+    uint32_t size;
+    uint32_t capacity;
+};
+} // namespace detail
+
 class Object {
 public:
     Object();
@@ -20,8 +36,13 @@ public:
     /// True from Destroy until the end-of-frame flush frees the object.
     bool IsDestroying() const { return destroying; }
 
-    /// Resolves a slot; null when the generation no longer matches.
-    static Object* Resolve(uint32_t slot, uint32_t generation);
+    /// Resolves a slot; null when the generation no longer matches. Inline: every
+    /// handle use comes through here.
+    static Object* Resolve(uint32_t slot, uint32_t generation) {
+        if (slot >= slots.size) return nullptr; // slot 0 is never used: a default handle
+        const Slot& s = slots.data[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
 
 protected:
     friend class Engine;
@@ -30,6 +51,9 @@ protected:
     bool freeing = false; // chosen by the current flush round
 
 private:
+    using Slot = detail::ObjectSlot;
+    static inline detail::ObjectSlotStore slots{};
+
     uint32_t slot;
     uint32_t generation;
     uint64_t creationOrder;

@@ -22,8 +22,13 @@ uint64_t Transform::Version() const {
 }
 
 Transform::Affine Transform::LocalMatrix() const {
-    const float r = localRotation * math::DEG_TO_RAD;
-    const float cs = std::cos(r), sn = std::sin(r);
+    // Most objects never turn: no trigonometry for them (cos 0 and sin 0 are exact).
+    float cs = 1.0f, sn = 0.0f;
+    if (localRotation != 0.0f) {
+        const float r = localRotation * math::DEG_TO_RAD;
+        cs = std::cos(r);
+        sn = std::sin(r);
+    }
     Affine m;
     m.a = cs * localScale.x;
     m.b = sn * localScale.x;

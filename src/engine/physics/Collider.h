@@ -5,9 +5,9 @@
 // it takes no part.
 //
 // On and off: a collider is "on" while it is enabled, its object active and neither
-// being destroyed. Switching it off keeps its shape in the world with a filter that
-// meets nothing, so its body moves on unchanged; trigger messages and their rules
-// are in PhysicsWorld.h.
+// being destroyed. Switching it off takes its shape out of the world (the body moves
+// on unchanged: masses are explicit), and switching it on puts it back before the next
+// step; trigger messages and their rules are in PhysicsWorld.h.
 //
 // The shape follows the object's world transform below the body: scale (a negative
 // x scale mirrors it, offset included), rotation and position relative to the body's

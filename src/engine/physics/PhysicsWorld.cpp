@@ -296,7 +296,19 @@ void PhysicsWorld::ObjectFreed(GameObject& object) {
 
 void PhysicsWorld::SetColliderOn(Collider& c, bool on) {
     assert(!state->stepping);
-    if (!c.fixture || c.filterOn == on) return;
+    // A collider that is off has no shape in the world (its bounds are still read from
+    // the component): crowds of units whose own colliders are off would otherwise keep
+    // the broad phase busy with pairs that can never meet. It is rebuilt when back on.
+    if (!on) {
+        if (c.fixture) DestroyFixture(c);
+        c.resolveDirty = true;
+        return;
+    }
+    if (!c.fixture) {
+        c.resolveDirty = true;
+        return;
+    }
+    if (c.filterOn == on) return;
     ApplyFilter(c, on);
 }
 
@@ -379,6 +391,12 @@ void PhysicsWorld::DestroyOwnBody(Collider& c) {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
+    if (!c.IsOn()) {
+        if (c.fixture) DestroyFixture(c);
+        c.resolveDirty = true;
+        c.synced = false;
+        return;
+    }
     const Transform& transform = c.GetTransform();
     const uint64_t version = transform.Version();
     if (!c.resolveDirty && !c.shapeDirty && version == c.seenVersion) {
