@@ -37,10 +37,7 @@ float WallX(const Team* team) { return team && team->wall ? team->wall->GetTrans
 
 float Direction(const Unit* unit) { return unit->team ? static_cast<float>(unit->team->direction) : 1.0f; }
 
-bool IsRanged(const Unit* unit) {
-    const auto* dead = dynamic_cast<const Zombie*>(unit);
-    return dead && dead->isRangedZombie;
-}
+bool IsRanged(const Zombie* dead) { return dead && dead->isRangedZombie; }
 
 bool IsRuvAgainstBarricade(const Unit* unit, const Unit* target) {
     return unit->type == UnitType::ZOMBIE_RUV && target->type == UnitType::BARRICADE;
@@ -48,11 +45,13 @@ bool IsRuvAgainstBarricade(const Unit* unit, const Unit* target) {
 
 } // namespace
 
-ZombieAi::ZombieAi(Unit* owner) : Ai(owner) {
+ZombieAi::ZombieAi(Unit* owner) : Ai(owner), ownDead(dynamic_cast<Zombie*>(owner)) {
     if (owner) body = owner->Owner().GetComponent<engine::Rigidbody2D>();
 }
 
-Zombie* ZombieAi::Dead() const { return dynamic_cast<Zombie*>(unit); }
+const Zombie* ZombieAi::AsDead(const Unit* who) const {
+    return who == unit ? ownDead : dynamic_cast<const Zombie*>(who);
+}
 
 void ZombieAi::SetPouncePowerFromDistance(float distance) {
     if (Zombie* dead = Dead()) dead->pouncePower = POUNCE_POWER_PER_DISTANCE * distance;
@@ -87,7 +86,7 @@ void ZombieAi::Update() {
         engine::Vec2 spot = GetTargetAttackSpot(target, unit);
         const float wallX = WallX(unit->team);
         if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
-        if (!IsRanged(unit) && std::hypot(u.x - spot.x, u.y - spot.y) >= CLOSE_TO_SPOT) {
+        if (!IsRanged(AsDead(unit)) && std::hypot(u.x - spot.x, u.y - spot.y) >= CLOSE_TO_SPOT) {
             RunToTarget(unit, spot, false);
             return;
         }
@@ -119,21 +118,21 @@ bool ZombieAi::CanAttack(Unit* aim, Unit* self) {
     const bool fleeing = aimBody && Sign(vx) == Sign(t.x - u.x) && std::fabs(vx) > FLEEING_SPEED;
     range *= fleeing ? FLEEING_RANGE_SHARE : RANGE_SHARE;
     if (std::fabs(aimX - u.x) >= range) return false;
-    const auto* dead = dynamic_cast<const Zombie*>(self);
-    return std::fabs(t.y - u.y) < SAME_ROW_DEPTH || (dead && dead->isSummoner) || isBarricade;
+    const Zombie* selfDead = AsDead(self);
+    return std::fabs(t.y - u.y) < SAME_ROW_DEPTH || (selfDead && selfDead->isSummoner) || isBarricade;
 }
 
 bool ZombieAi::InAgroRange(Unit* aim, Unit* self) {
     if (!aim || !self) return false;
     if (IsRuvAgainstBarricade(self, aim)) return false;
-    const float agro = IsRanged(self) ? RANGED_AGRO_SHARE * self->attackRange : AGRO_RANGE;
+    const float agro = IsRanged(AsDead(self)) ? RANGED_AGRO_SHARE * self->attackRange : AGRO_RANGE;
     const float d = Direction(self);
     return (PositionOf(self).x + agro * d) * d > PositionOf(aim).x * d;
 }
 
 engine::Vec2 ZombieAi::GetTargetAttackSpot(Unit* aim, Unit* self) {
     if (!aim || !self) return waypoint;
-    if (!IsRanged(self)) return Ai::GetTargetAttackSpot(aim, self);
+    if (!IsRanged(AsDead(self))) return Ai::GetTargetAttackSpot(aim, self);
     const engine::Vec2 u = PositionOf(self);
     const engine::Vec2 t = PositionOf(aim);
     float x = t.x + RANGED_STAND_OFF * Sign(u.x - t.x);

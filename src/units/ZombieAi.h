@@ -32,8 +32,12 @@ public:
     void SetPouncePowerFromDistance(float distance);
 
 private:
-    Zombie* Dead() const;
+    Zombie* Dead() const { return ownDead; }
+    /// The unit as one of the dead: the own unit's answer is kept from the start (the
+    /// questions come hundreds of times a frame), any other is cast.
+    const Zombie* AsDead(const Unit* who) const;
     engine::Handle<engine::Rigidbody2D> body;
+    Zombie* ownDead = nullptr; ///< the own unit as one of the dead, or null
 };
 
 } // namespace game

@@ -14,6 +14,7 @@
 #include "core/Unit.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -50,9 +51,11 @@ protected:
         return object.GetComponent<engine::RectTransform>()->ScreenCenter();
     }
 
-    /// Keeps a unit where it is put: no running, no drift.
+    /// Keeps a unit where it is put: no running, no drift (its own collider, on in
+    /// its first frame, would push apart two units put on one spot).
     static void Hold(game::Unit& unit, engine::Vec3 at) {
         unit.runPower = 0;
+        if (engine::Collider* collider = unit.collider2d.Get()) collider->SetEnabled(false);
         unit.SetPosition(at);
         if (engine::Rigidbody2D* body = unit.rigidbody2d.Get()) body->SetVelocity({0, 0});
     }
