@@ -89,6 +89,8 @@ void Unit::Init(Team* newTeam) {
     // A copy freed early (RemoveWithoutKilling after a death) must not be removed
     // again by the corpse's pending calls once it lives anew.
     CancelInvoke("Remove");
+    CancelInvoke("RestCorpse");
+    if (engine::Rigidbody2D* body = rigidbody2d.Get(); body && body->IsResting()) body->SetResting(false);
     CancelInvoke("RemoveTheSwoosh");
     if (!hasInited) {
         skeletonAnimation = self.GetComponentInChildren<engine::SkeletonAnimation>();
@@ -200,9 +202,15 @@ void Unit::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
 
     Invoke("RemoveTheSwoosh", 0.5);
     Invoke("Remove", 25.0);
+    Invoke("RestCorpse", CORPSE_SETTLE_SECONDS);
 }
 
 void Unit::Remove() { Owner().SetActive(false); }
+
+void Unit::RestCorpse() {
+    if (!IsDead()) return;
+    if (engine::Rigidbody2D* body = rigidbody2d.Get()) body->SetResting(true);
+}
 
 void Unit::RemoveWithoutKilling() {
     if (team) team->RemoveUnit(this);
@@ -506,7 +514,8 @@ void Unit::Register(engine::TypeRegistry& registry) {
         .Field("garrisonHealRatePerSecond", &Unit::garrisonHealRatePerSecond)
         .Field("garrisonTimePeriod", &Unit::garrisonTimePeriod)
         .Method("Remove", &Unit::Remove)
-        .Method("RemoveTheSwoosh", &Unit::RemoveTheSwoosh);
+        .Method("RemoveTheSwoosh", &Unit::RemoveTheSwoosh)
+        .Method("RestCorpse", &Unit::RestCorpse);
 }
 
 // --- HealthBar ---

@@ -370,6 +370,10 @@ public:
     void Remove();
     void RemoveWithoutKilling();
     void RemoveTheSwoosh();
+    /// A corpse's body rests once it has slid to a stop (called by name after Kill):
+    /// the physics step then leaves out the corpses a long battle piles up.
+    void RestCorpse();
+    static constexpr double CORPSE_SETTLE_SECONDS = 1.0;
     /// The unit's skeleton, or null.
     engine::Skeleton* GetSkeleton() const;
 

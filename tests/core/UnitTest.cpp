@@ -23,6 +23,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/EventSystem.h"
 #include "interface/UserInterface.h"
 #include "progress/CampaignData.h"
@@ -190,12 +191,16 @@ TEST_F(UnitTest, AKilledUnitLiesDeadForTwentyFiveSecondsThenFreesItsCopy) {
     EXPECT_FALSE(unit->hitbox->Enabled()) << "nothing strikes a corpse";
     EXPECT_EQ(Track0(*unit), "Death");
 
-    RunGameSeconds(24.5);
+    RunGameSeconds(Unit::CORPSE_SETTLE_SECONDS + 0.1);
+    ASSERT_TRUE(unit->rigidbody2d);
+    EXPECT_TRUE(unit->rigidbody2d->IsResting()) << "a corpse that has slid to a stop rests";
+    RunGameSeconds(24.5 - Unit::CORPSE_SETTLE_SECONDS - 0.1);
     EXPECT_TRUE(copy->ActiveSelf()) << "the corpse stays on the field";
     RunGameSeconds(1.0);
     EXPECT_FALSE(copy->ActiveSelf());
     EXPECT_EQ(Spawn(UnitType::MINER), unit) << "the freed copy is the one taken again";
     EXPECT_TRUE(unit->hitbox->Enabled()) << "a new life can be struck again";
+    EXPECT_FALSE(unit->rigidbody2d->IsResting()) << "and moves again";
 }
 
 TEST_F(UnitTest, AHeadShotFallsAwayFromTheBlow) {

@@ -88,6 +88,18 @@ void Rigidbody2D::SetVelocity(Vec2 value) {
     if (body) body->SetLinearVelocity(b2Vec2(value.x, value.y));
 }
 
+void Rigidbody2D::SetResting(bool resting) {
+    if (!body || body->GetType() == b2_staticBody) return;
+    if (resting) {
+        velocity = {};
+        body->SetLinearVelocity(b2Vec2(0, 0));
+        body->SetAngularVelocity(0);
+    }
+    body->SetAwake(!resting);
+}
+
+bool Rigidbody2D::IsResting() const { return body && !body->IsAwake(); }
+
 float Rigidbody2D::AngularVelocity() const {
     return body ? body->GetAngularVelocity() * math::RAD_TO_DEG : angularVelocity;
 }

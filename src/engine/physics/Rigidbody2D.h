@@ -57,6 +57,11 @@ public:
 
     Vec2 Velocity() const;
     void SetVelocity(Vec2 velocity);
+    /// A resting body (SetResting(true)) is stopped and left out of the physics step
+    /// until a force, a new velocity or SetResting(false) wakes it; the world never
+    /// rests bodies by itself. For bodies nothing moves any more (a corpse).
+    void SetResting(bool resting);
+    bool IsResting() const;
     /// Degrees per second, counter-clockwise; always 0 with a fixed rotation (such a
     /// body turns only by SetRotation or its Transform).
     float AngularVelocity() const;

@@ -162,6 +162,28 @@ TEST_F(Rigidbody2DTest, ForcesAccumulateUntilTheNextFixedStep) {
     EXPECT_EQ(Body(o).PendingForce(), (Vec2{0, 0}));
 }
 
+TEST_F(Rigidbody2DTest, ARestingBodyStaysPutUntilAForceOrItsOwnerWakesIt) {
+    GameObject* o = Dynamic("Body", {0, 0});
+    Body(o).SetGravityScale(0);
+    Body(o).SetVelocity({1, 0});
+    Step();
+    Body(o).SetResting(true);
+    EXPECT_TRUE(Body(o).IsResting());
+    EXPECT_EQ(Body(o).Velocity(), (Vec2{0, 0}));
+    const float x = o->GetTransform().Position().x;
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(o->GetTransform().Position().x, x) << "left out of the step";
+
+    Body(o).AddForce({5, 0});
+    Step();
+    EXPECT_FALSE(Body(o).IsResting()) << "a force wakes it";
+    EXPECT_GT(o->GetTransform().Position().x, x);
+
+    Body(o).SetResting(true);
+    Body(o).SetResting(false);
+    EXPECT_FALSE(Body(o).IsResting());
+}
+
 TEST_F(Rigidbody2DTest, KinematicAndStaticBodiesIgnoreForces) {
     GameObject* k = Kinematic("K", {0, 0});
     GameObject* s = MakeBox("S", {5, 0}, {1, 1}, false, nullptr);
