@@ -384,10 +384,12 @@ int32_t Team::NumberOfUnitsOfType(UnitType unitType) const {
     }));
 }
 
+Unit* Team::UnitSelected() const { return unitSelected.Get(); }
+
 void Team::SetUnitSelected(Unit* unit) {
-    if (unitSelected) unitSelected->SetStar(false);
-    unitSelected = unit;
-    if (unitSelected) unitSelected->SetStar(true);
+    if (Unit* previous = unitSelected.Get()) previous->SetStar(false);
+    unitSelected.Reset(unit);
+    if (unit) unit->SetStar(true);
 }
 
 void Team::SetWallRenderOrders() {

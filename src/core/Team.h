@@ -128,7 +128,7 @@ public:
     float AverageMilitaryPositionX() const { return averageMilitaryPositionX; }
     int32_t NumberOfUnitsOfType(UnitType type) const;
     int32_t GetPopulation() const { return population; }
-    Unit* UnitSelected() const { return unitSelected; }
+    Unit* UnitSelected() const;
     void SetUnitSelected(Unit* unit);
     void SetWallRenderOrders();
     Spell* GetSpell(ShopData::Item item) const;
@@ -153,7 +153,7 @@ protected:
 private:
     Unit* BuildCounted(UnitType unitType, bool includePopulation, bool fromQueue, int32_t queuedPopulation);
 
-    Unit* unitSelected = nullptr;
+    engine::Handle<Unit> unitSelected; ///< a handle: a selected copy may be destroyed, not pooled
     /// Population each built unit was counted with, so removal subtracts only that.
     CountedPopulation countedPopulation;
     /// The same for the military population.
