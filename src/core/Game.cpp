@@ -477,13 +477,18 @@ bool Game::IsOnScreen(engine::Vec3 position) {
 void Game::SetRenderLayer(engine::GameObject& object, float y) {
     engine::Transform& transform = object.GetTransform();
     engine::Vec3 p = transform.Position();
+    if (p.z == y) return; // every unit asks on every frame; most stand at their depth already
     p.z = y;
     transform.SetPosition(p);
 }
 
 void Game::SetRenderLayer(engine::GameObject& object, const engine::GameObject* reference) {
-    const engine::GameObject& from = reference ? *reference : object;
-    SetRenderLayer(object, from.GetTransform().Position().y);
+    engine::Transform& transform = object.GetTransform();
+    engine::Vec3 p = transform.Position();
+    const float y = reference ? reference->GetTransform().Position().y : p.y;
+    if (p.z == y) return;
+    p.z = y;
+    transform.SetPosition(p);
 }
 
 engine::GameObject* Game::SpawnEffect(std::string_view effectName, float /*sortingOrder*/, engine::Vec3 location,
