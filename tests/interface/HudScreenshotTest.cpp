@@ -162,6 +162,10 @@ TEST_P(HudScreenshotTest, TheDisplayShowsEachWidgetWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Screens, HudScreenshotTest,
                          ::testing::Values(Screen{"1280x720", 1280, 720}, Screen{"1680x720", 1680, 720},
                                            Screen{"960x720", 960, 720}),
-                         [](const auto& info) { return std::string(info.param.name).replace(4, 1, "_"); });
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), 'x', '_');
+                             return name;
+                         });
 
 } // namespace
