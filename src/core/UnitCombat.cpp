@@ -260,7 +260,8 @@ void Unit::Block() {
 
 void Unit::BlockAttack() { lastBlockTime = Now(); }
 
-bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOCK_COOLDOWN; }
+// The guard's timer first: it is the cheap half, and most units asked are not guarding.
+bool Unit::IsBlocking() { return Now() - blockTime < BLOCK_COOLDOWN && !IsAttacking(false); }
 
 bool Unit::IsInBlockAnimation() const {
     const engine::TrackEntry* entry = Current(*this, 1);

@@ -148,13 +148,13 @@ bool Unit::IsStunned() const { return Now() < timeStunnedTill; }
 
 std::string Unit::StandChoice() {
     const engine::TrackEntry* current = Current(*this, 0);
-    if (IsBlocking() && !standWhileBlockingAnimations.empty()) return Choose(standWhileBlockingAnimations, current);
+    if (!standWhileBlockingAnimations.empty() && IsBlocking()) return Choose(standWhileBlockingAnimations, current);
     return Choose(standAnimations, current);
 }
 
 std::string Unit::RunChoice() {
     const engine::TrackEntry* current = Current(*this, 0);
-    if (IsBlocking() && !runWhileBlockingAnimations.empty()) return Choose(runWhileBlockingAnimations, current);
+    if (!runWhileBlockingAnimations.empty() && IsBlocking()) return Choose(runWhileBlockingAnimations, current);
     return Choose(runAnimations, current);
 }
 
