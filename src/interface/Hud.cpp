@@ -177,20 +177,18 @@ void Hud::ActivateUnitControls(UnitType kind) {
     else if (kind == UnitType::VUVIVAZU) chosen = vuvivazuControls.Get();
     else if (kind == UnitType::VEVERORO) chosen = veveroroControls.Get();
     else if (kind == UnitType::MINER) chosen = minerControls.Get();
-    for (Controls* panel : {static_cast<Controls*>(rivorezuraControls.Get()), static_cast<Controls*>(minerControls.Get()),
-                            static_cast<Controls*>(vuvivazuControls.Get()), static_cast<Controls*>(archerControls.Get()),
-                            static_cast<Controls*>(veveroroControls.Get())})
+    ShowOnlyPanel(chosen);
+}
+
+void Hud::HideUnitControls() { ShowOnlyPanel(nullptr); }
+
+void Hud::ShowOnlyPanel(Controls* chosen) {
+    const Controls* panels[] = {rivorezuraControls.Get(), minerControls.Get(), vuvivazuControls.Get(),
+                                archerControls.Get(), veveroroControls.Get()};
+    for (const Controls* panel : panels)
         if (panel && panel != chosen && panel->Owner().ActiveSelf()) panel->Owner().SetActive(false);
     if (chosen && !chosen->Owner().ActiveSelf()) chosen->Owner().SetActive(true);
     currentControls = chosen;
-}
-
-void Hud::HideUnitControls() {
-    for (Controls* panel : {static_cast<Controls*>(rivorezuraControls.Get()), static_cast<Controls*>(minerControls.Get()),
-                            static_cast<Controls*>(vuvivazuControls.Get()), static_cast<Controls*>(archerControls.Get()),
-                            static_cast<Controls*>(veveroroControls.Get())})
-        if (panel && panel->Owner().ActiveSelf()) panel->Owner().SetActive(false);
-    currentControls = nullptr;
 }
 
 void Hud::HideAll() {

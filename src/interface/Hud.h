@@ -99,6 +99,8 @@ public:
 
 private:
     void Build(UnitType kind);
+    /// Shows `chosen` (none: no panel), hides the other panels, makes it currentControls.
+    void ShowOnlyPanel(Controls* chosen);
     int32_t shownGold = -1;
     int32_t shownPopulation = -1;
 };
