@@ -65,11 +65,6 @@ std::shared_ptr<TrackEntry>* AnimationState::Track(int track) {
     return &tracks[static_cast<size_t>(track)];
 }
 
-TrackEntry* AnimationState::GetCurrent(int track) const {
-    if (track < 0 || static_cast<size_t>(track) >= tracks.size()) return nullptr;
-    return tracks[static_cast<size_t>(track)].get();
-}
-
 std::shared_ptr<const Animation> AnimationState::Lookup(std::string_view animation) const {
     auto found = skeleton.FindAnimationShared(animation);
     if (!found) Log::Warning("Animation not found: ", animation, " (in ", skeleton.Data().name, ")");
@@ -259,7 +254,7 @@ void AnimationState::Update(float delta) {
         float remaining = d;
         for (int handovers = 0;; ++handovers) {
             TrackEntry& entry = *slot;
-            std::shared_ptr<TrackEntry> next = entry.next;
+            TrackEntry* next = entry.next.get(); // owned only once it takes over
             if (!next || handovers >= MAX_HANDOVERS) {
                 entry.trackTime += remaining * entry.timeScale;
                 break;
@@ -278,9 +273,9 @@ void AnimationState::Update(float delta) {
             }
             // The outgoing entry's last events and completion go out with the next apply.
             CollectEvents(slot);
+            std::shared_ptr<TrackEntry> incoming = std::move(entry.next);
             std::shared_ptr<TrackEntry> outgoing = std::move(slot);
-            outgoing->next.reset();
-            slot = std::move(next);
+            slot = std::move(incoming);
             if (outgoing->empty && outgoing->mixingFrom) {
                 const float mixTime = outgoing->mixTime, mixDuration = outgoing->mixDuration;
                 BeginMix(*slot, std::move(outgoing->mixingFrom), mixDuration);
@@ -340,8 +335,8 @@ void AnimationState::ApplyMixingFrom(TrackEntry& to, float mix) {
 void AnimationState::ApplyPose() {
     skeleton.SetBonesToSetupPose();
     for (size_t i = 0; i < tracks.size(); ++i) {
-        // Copy: nothing here calls out, but the slot must not move under us.
-        std::shared_ptr<TrackEntry> entry = tracks[i];
+        // Nothing here calls out or changes the tracks: the slot stays put.
+        const std::shared_ptr<TrackEntry>& entry = tracks[i];
         if (!entry) continue;
         float mix = 1;
         if (entry->mixingFrom && entry->mixDuration > 0) {
@@ -358,7 +353,7 @@ void AnimationState::ApplyPose() {
 
 void AnimationState::CollectFrameEvents() {
     for (size_t i = 0; i < tracks.size(); ++i) {
-        std::shared_ptr<TrackEntry> entry = tracks[i];
+        const std::shared_ptr<TrackEntry>& entry = tracks[i];
         if (!entry) continue;
         if (!entry->empty) CollectEvents(entry);
         entry->applied = true;

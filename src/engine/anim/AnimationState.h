@@ -83,7 +83,10 @@ public:
     void ClearTracks();
 
     /// The track's current entry, or null when it is empty.
-    TrackEntry* GetCurrent(int track) const;
+    TrackEntry* GetCurrent(int track) const {
+        if (track < 0 || static_cast<size_t>(track) >= tracks.size()) return nullptr;
+        return tracks[static_cast<size_t>(track)].get();
+    }
     int TrackCount() const { return static_cast<int>(tracks.size()); }
 
     void Update(float delta);

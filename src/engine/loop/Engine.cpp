@@ -1,6 +1,7 @@
 #include "engine/loop/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -54,28 +55,36 @@ void Engine::RegisterComponent(Component* component) {
     components.push_back(component);
 }
 
+void Engine::Enter(RunList& list, Component* c) {
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c->registration,
+                               [](const Runner& r, uint64_t key) { return r.registration < key; });
+    if (at != list.entries.end() && at->registration == c->registration) {
+        if (!at->component) --list.holes; // its own hole
+        at->component = c;
+        return;
+    }
+    const size_t index = static_cast<size_t>(at - list.entries.begin());
+    list.entries.insert(at, Runner{c->registration, c});
+    // Entered before the one whose hook runs now: keep the walk on that one.
+    if (list.iterating && index <= list.cursor) ++list.cursor;
+}
+
+void Engine::Leave(RunList& list, const Component* c) {
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c->registration,
+                               [](const Runner& r, uint64_t key) { return r.registration < key; });
+    if (at != list.entries.end() && at->component == c) {
+        at->component = nullptr;
+        ++list.holes;
+    }
+}
+
 void Engine::UpdateRunning(Component* c) {
     const bool should = c->started && c->live && !c->freeing;
     if (should == c->running) return;
-    auto at = std::lower_bound(running.begin(), running.end(), c->registration,
-                               [](const Runner& r, uint64_t key) { return r.registration < key; });
-    if (should) {
-        c->running = true;
-        if (at != running.end() && at->registration == c->registration) {
-            at->component = c; // its own hole
-            --runningHoles;
-            return;
-        }
-        const size_t index = static_cast<size_t>(at - running.begin());
-        running.insert(at, Runner{c->registration, c});
-        // Entered before the one whose hook runs now: keep the walk on that one.
-        if (runIterating && index <= runCursor) ++runCursor;
-    } else {
-        c->running = false;
-        if (at != running.end() && at->registration == c->registration) {
-            at->component = nullptr;
-            ++runningHoles;
-        }
+    c->running = should;
+    for (int i = 0; i < HOOK_KINDS; ++i) {
+        if (!should) Leave(runLists[i], c);
+        else if (!(c->noHooks & (1u << i))) Enter(runLists[i], c);
     }
 }
 
@@ -169,14 +178,23 @@ void Engine::RunStartPhase() {
 }
 
 template <typename F> void Engine::ForEachStarted(uint8_t which, F&& hook) {
+    static_assert(Component::HOOK_PHYSICS == 1 && Component::HOOK_FRAME == 2 && Component::HOOK_LATE == 4 &&
+                  Component::HOOK_END == 8);
+    RunList& list = runLists[static_cast<size_t>(std::countr_zero(which))];
     // Indexing, not iterators: hooks may enable components (inserted, with the cursor
     // kept on the current entry) or disable them (holes).
-    runIterating = true;
-    for (runCursor = 0; runCursor < running.size(); ++runCursor) {
-        Component* c = running[runCursor].component;
-        if (c && !(c->noHooks & which) && c->started && c->live && !c->destroying) hook(*c);
+    list.iterating = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        Component* c = list.entries[list.cursor].component;
+        if (!c || !c->started || !c->live || c->destroying) continue;
+        hook(*c);
+        // The class has no such hook: it leaves this list for good.
+        if ((c->noHooks & which) && list.entries[list.cursor].component == c) {
+            list.entries[list.cursor].component = nullptr;
+            ++list.holes;
+        }
     }
-    runIterating = false;
+    list.iterating = false;
 }
 
 void Engine::RunFixedSteps() {
@@ -253,10 +271,11 @@ void Engine::Flush() {
         FlushRound();
     }
     if (flushNeeded) Log::Error("Destroy hooks keep destroying objects; the rest waits for the next frame");
-    if (!runIterating && runningHoles > 0 && runningHoles * 4 >= running.size()) {
-        std::erase_if(running, [](const Runner& r) { return r.component == nullptr; });
-        runningHoles = 0;
-    }
+    for (RunList& list : runLists)
+        if (!list.iterating && list.holes > 0 && list.holes * 4 >= list.entries.size()) {
+            std::erase_if(list.entries, [](const Runner& r) { return r.component == nullptr; });
+            list.holes = 0;
+        }
 }
 
 namespace {

@@ -19,6 +19,7 @@
 //   8. drawing (systems);
 //   9. EndOfFrame hooks, end-of-frame routines, then the flush: objects and
 //      components marked by Destroy get their disable and destroy hooks and are freed.
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -131,17 +132,25 @@ private:
     std::vector<GameObject*> objects;     // every object, owned here
     std::vector<Component*> components;   // creation order; owned by their objects
     std::vector<Component*> startQueue;   // components waiting for their start phase
-    // The started, live components, in registration order: the frame hooks walk only
-    // these (most components of a match sit inactive in pools). A component taken out
-    // leaves a hole, closed at the flush, so positions stay put while hooks run.
+    // One list a frame hook: the started, live components whose class has that hook,
+    // in registration order (most components of a match sit in pools or have no
+    // per-frame work, and a walk over them all each phase was a tenth of a battle's
+    // frame). A component taken out leaves a hole, closed at the flush, so positions
+    // stay put while hooks run.
     struct Runner {
         uint64_t registration;
         Component* component;
     };
-    std::vector<Runner> running;
-    size_t runningHoles = 0;
-    size_t runCursor = 0;      // the entry whose hook runs now
-    bool runIterating = false;
+    struct RunList {
+        std::vector<Runner> entries;
+        size_t holes = 0;
+        size_t cursor = 0; // the entry whose hook runs now
+        bool iterating = false;
+    };
+    static constexpr int HOOK_KINDS = 4;
+    std::array<RunList, HOOK_KINDS> runLists;
+    static void Enter(RunList& list, Component* c);
+    static void Leave(RunList& list, const Component* c);
     uint64_t nextRegistration = 0;
     std::vector<Component*> startScratch;
     std::vector<GameObject*> freeObjects;      // flush scratch

@@ -59,9 +59,8 @@ Transform::Affine Transform::WorldMatrix() const {
     return m;
 }
 
-Vec3 Transform::Position() const {
-    if (!parent) return localPosition;
-    return parent->GetTransform().TransformPoint(localPosition);
+Vec3 Transform::ParentPoint(Vec3 point) const {
+    return parent ? parent->GetTransform().TransformPoint(point) : point;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -87,8 +86,21 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Affine m = WorldMatrix();
-    return {m.a * local.x + m.c * local.y + m.tx, m.b * local.x + m.d * local.y + m.ty, m.z + m.zScale * local.z};
+    // The point itself up the chain, level by level: cheaper than building the world
+    // matrix, and every unit's figure asks for its place each frame.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent ? &t->parent->GetTransform() : nullptr) {
+        const Vec3 s = t->localScale;
+        const Vec3 o = t->localPosition;
+        if (t->localRotation == 0.0f) {
+            p = {s.x * p.x + o.x, s.y * p.y + o.y, o.z + s.z * p.z};
+        } else {
+            const float r = t->localRotation * math::DEG_TO_RAD;
+            const float cs = std::cos(r), sn = std::sin(r);
+            p = {cs * s.x * p.x - sn * s.y * p.y + o.x, sn * s.x * p.x + cs * s.y * p.y + o.y, o.z + s.z * p.z};
+        }
+    }
+    return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -29,7 +29,7 @@ public:
     Vec3 LocalScale() const { return localScale; }
     void SetLocalScale(Vec3 s) { localScale = s; Touch(); }
 
-    Vec3 Position() const;
+    Vec3 Position() const { return parent ? ParentPoint(localPosition) : localPosition; }
     void SetPosition(Vec3 world);
     /// The sum of the rotations down the chain.
     float Rotation() const;
@@ -69,6 +69,8 @@ private:
     };
     Affine LocalMatrix() const;
     Affine WorldMatrix() const;
+    /// A point of the parent's local space in world space.
+    Vec3 ParentPoint(Vec3 point) const;
     void Touch();
 
     GameObject& owner;

@@ -38,9 +38,12 @@ RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     const Vec3 offset = t.LocalPosition();
     const Vec2 pivotAt{aMin.x + (aMax.x - aMin.x) * pivot.x + anchoredPosition.x + offset.x,
                        aMin.y + (aMax.y - aMin.y) * pivot.y + anchoredPosition.y + offset.y};
-    const float r = t.LocalRotation() * math::DEG_TO_RAD;
     const Vec3 s = t.LocalScale();
-    const float cs = std::cos(r), sn = std::sin(r);
+    float cs = 1.0f, sn = 0.0f; // most elements never turn
+    if (const float r = t.LocalRotation() * math::DEG_TO_RAD; r != 0.0f) {
+        cs = std::cos(r);
+        sn = std::sin(r);
+    }
     const Affine2 local{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, pivotAt.x, pivotAt.y};
     Placement out;
     out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -67,8 +70,24 @@ RectTransform::Placement RectTransform::Resolve() const {
 }
 
 Vec2 RectTransform::Size() const {
-    const Rect r = LocalRect();
-    return {r.width, r.height};
+    // Only the sizes up the chain: layout asks every frame, and the whole placement
+    // (a matrix and a turn at each level) is many times the work.
+    if (const Canvas* canvas = Owner().GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+        const Rect r = canvas->RootRect();
+        return {r.width, r.height};
+    }
+    const GameObject* parent = Owner().Parent();
+    if (!parent) return {};
+    Vec2 up;
+    if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) {
+        up = parentRect->Size();
+    } else if (const Canvas* canvas = parent->GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+        const Rect r = canvas->RootRect();
+        up = {r.width, r.height};
+    } else {
+        return {};
+    }
+    return {(anchorMax.x - anchorMin.x) * up.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * up.y + sizeDelta.y};
 }
 
 Rect RectTransform::RectInParent() const {

@@ -71,6 +71,34 @@ TEST(CanvasScaler, MatchModesBlendWidthAndHeight) {
     EXPECT_NEAR(scaler.ScaleFactor({1024, 768}), 768.0f / 1080, 1e-5f);
 }
 
+class RectSizes : public uitest::UiTest {};
+
+// Size() walks only the sizes up the chain; it must agree with the full placement,
+// turned and scaled levels included, and with no canvas above at all.
+TEST_F(RectSizes, SizeAgreesWithThePlacedRectAtEveryLevel) {
+    input->SetScreenSize(1280, 720);
+    engine::Canvas* canvas = MakeCanvas();
+    engine::RectTransform* panel = MakeRect("Panel", &canvas->Owner(), {0, 0}, {-100, -60}, {0, 0});
+    panel->anchorMax = {1, 1};
+    panel->GetTransform().SetLocalRotation(15);
+    panel->GetTransform().SetLocalScale({1.5f, 0.5f, 1});
+    engine::RectTransform* half = MakeRect("Half", &panel->Owner(), {3, 4}, {10, 20}, {0.25f, 0});
+    half->anchorMax = {0.75f, 0.5f};
+    engine::RectTransform* fixed = MakeRect("Fixed", &half->Owner(), {}, {40, 30});
+    for (const engine::RectTransform* r : {canvas->Owner().GetComponent<engine::RectTransform>(), panel, half, fixed}) {
+        if (!r) continue;
+        const engine::Rect placed = r->LocalRect();
+        EXPECT_FLOAT_EQ(r->Size().x, placed.width) << r->Owner().Name();
+        EXPECT_FLOAT_EQ(r->Size().y, placed.height) << r->Owner().Name();
+    }
+    EXPECT_FLOAT_EQ(half->Size().x, 0.5f * panel->Size().x + 10);
+
+    engine::RectTransform* loose = MakeRect("Loose", nullptr, {}, {70, 80});
+    engine::RectTransform* inside = MakeRect("Inside", &loose->Owner(), {}, {5, 6});
+    EXPECT_FLOAT_EQ(loose->Size().x, loose->LocalRect().width);
+    EXPECT_FLOAT_EQ(inside->Size().y, inside->LocalRect().height);
+}
+
 class LayoutGroups : public uitest::UiTest {};
 
 TEST_F(LayoutGroups, VerticalStacksBySiblingOrderInsidePadding) {
