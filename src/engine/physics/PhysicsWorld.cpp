@@ -172,7 +172,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& definition)
     assert(!current && "one physics world at a time");
     current = this;
     state->world.SetContactListener(&state->listener);
-    state->world.SetAllowSleeping(false);
+    // Each body says whether it may sleep (Rigidbody2D::SleepMode); most never do.
+    state->world.SetAllowSleeping(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -347,6 +348,7 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     d.linearDamping = rb.linearDrag;
     d.gravityScale = rb.gravityScale;
     d.fixedRotation = rb.fixedRotation;
+    d.allowSleep = rb.sleepMode != Rigidbody2D::SleepMode::NEVER_SLEEP;
     d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body = state->world.CreateBody(&d);
     rb.syncedVersion = t.Version();

@@ -42,7 +42,9 @@
 //     layers meets unless SetLayersCollide says otherwise (units that walk through
 //     each other, projectiles that still strike them). At most 16 layer names; the
 //     layer is read when a collider's shape is made or it is switched on.
-//   - Bodies never sleep, so a change anywhere is seen at the next step.
+//   - Bodies never sleep unless their SleepMode lets them (units that stand still);
+//     a sleeping body wakes at a force, a new velocity or a solid contact, and
+//     triggers still meet it, so a change anywhere is seen at the next step.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

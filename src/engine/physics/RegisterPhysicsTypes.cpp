@@ -12,7 +12,8 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
         .Field("mass", &Rigidbody2D::mass, "explicit mass, above 0, kept through body type changes")
         .Field("gravityScale", &Rigidbody2D::gravityScale, "multiplies the world's gravity; 0 for units")
         .Field("fixedRotation", &Rigidbody2D::fixedRotation, "the body never turns by itself")
-        .Field("linearDrag", &Rigidbody2D::linearDrag, "each step v <- v / (1 + h * drag)");
+        .Field("linearDrag", &Rigidbody2D::linearDrag, "each step v <- v / (1 + h * drag)")
+        .Field("sleepMode", &Rigidbody2D::sleepMode, "NEVER_SLEEP, or START_AWAKE: may sleep when still");
     registry.Add<Collider>("Collider")
         .Field("isTrigger", &Collider::isTrigger, "meets others without pushing; sends trigger messages")
         .Field("offset", &Collider::offset, "shape centre in the object's local units");

@@ -100,6 +100,11 @@ void Rigidbody2D::SetResting(bool resting) {
 
 bool Rigidbody2D::IsResting() const { return body && !body->IsAwake(); }
 
+void Rigidbody2D::SetSleepMode(SleepMode mode) {
+    sleepMode = mode;
+    if (body) body->SetSleepingAllowed(mode != SleepMode::NEVER_SLEEP);
+}
+
 float Rigidbody2D::AngularVelocity() const {
     return body ? body->GetAngularVelocity() * math::RAD_TO_DEG : angularVelocity;
 }

@@ -36,6 +36,15 @@ public:
         KINEMATIC, ///< moved by its velocity or its Transform only; forces and gravity ignored
         STATIC,    ///< never moves by itself; velocity is always zero
     };
+    /// Whether the body may sleep: Box2D's rule, still (under 0.01 units/s) for half a
+    /// second. A sleeping body is left out of the step until a force, a new velocity,
+    /// SetResting(false) or a solid contact with a moving body wakes it; triggers
+    /// still meet it. Bodies never sleep unless their template says so.
+    enum class SleepMode {
+        NEVER_SLEEP,
+        START_AWAKE, ///< awake when made, may sleep when still
+    };
+
     static constexpr float DEFAULT_MASS = 1.0f;
 
     ~Rigidbody2D() override;
@@ -58,10 +67,12 @@ public:
     Vec2 Velocity() const;
     void SetVelocity(Vec2 velocity);
     /// A resting body (SetResting(true)) is stopped and left out of the physics step
-    /// until a force, a new velocity or SetResting(false) wakes it; the world never
-    /// rests bodies by itself. For bodies nothing moves any more (a corpse).
+    /// until a force, a new velocity or SetResting(false) wakes it. For bodies nothing
+    /// moves any more (a corpse); a body whose SleepMode lets it also rests by itself.
     void SetResting(bool resting);
     bool IsResting() const;
+    SleepMode GetSleepMode() const { return sleepMode; }
+    void SetSleepMode(SleepMode mode);
     /// Degrees per second, counter-clockwise; always 0 with a fixed rotation (such a
     /// body turns only by SetRotation or its Transform).
     float AngularVelocity() const;
@@ -105,6 +116,7 @@ private:
     float gravityScale = 1.0f;
     bool fixedRotation = true;
     float linearDrag = 0.0f;
+    SleepMode sleepMode = SleepMode::NEVER_SLEEP;
 
     // Kept while there is no body.
     Vec2 velocity{};
@@ -121,6 +133,13 @@ private:
 };
 
 } // namespace engine
+
+template <> struct engine::EnumNames<engine::Rigidbody2D::SleepMode> {
+    static constexpr std::pair<engine::Rigidbody2D::SleepMode, const char*> VALUES[] = {
+        {engine::Rigidbody2D::SleepMode::NEVER_SLEEP, "NEVER_SLEEP"},
+        {engine::Rigidbody2D::SleepMode::START_AWAKE, "START_AWAKE"},
+    };
+};
 
 template <> struct engine::EnumNames<engine::Rigidbody2D::BodyType> {
     static constexpr std::pair<engine::Rigidbody2D::BodyType, const char*> VALUES[] = {

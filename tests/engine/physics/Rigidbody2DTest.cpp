@@ -1,6 +1,7 @@
 // Bodies: drag, gravity, explicit mass through type changes, forces between steps,
 // transforms driving bodies (teleports, kinematic children, pooled reactivation),
 // the per-step speed cap and the fields read from content.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsTestSupport.h"
@@ -184,6 +185,44 @@ TEST_F(Rigidbody2DTest, ARestingBodyStaysPutUntilAForceOrItsOwnerWakesIt) {
     EXPECT_FALSE(Body(o).IsResting());
 }
 
+TEST_F(Rigidbody2DTest, OnlyABodyAllowedToSleepRestsByItselfAndAForceOrAMovingTriggerStillReachesIt) {
+    GameObject* sleeper = Dynamic("Sleeper", {0, 0});
+    Body(sleeper).SetSleepMode(Rigidbody2D::SleepMode::START_AWAKE);
+    GameObject* wakeful = Dynamic("Wakeful", {10, 0});
+    Body(sleeper).SetVelocity({1, 0});
+    Body(wakeful).SetVelocity({1, 0});
+    Body(sleeper).SetLinearDrag(20);
+    Body(wakeful).SetLinearDrag(20);
+    Step(25); // 0.5 s: slowed to a stop, not yet still for long enough
+    EXPECT_FALSE(Body(sleeper).IsResting());
+    Step(50);
+    EXPECT_TRUE(Body(sleeper).IsResting()) << "still for half a second";
+    EXPECT_FALSE(Body(wakeful).IsResting()) << "bodies never sleep unless their mode lets them";
+    EXPECT_EQ(Body(sleeper).Velocity(), (Vec2{0, 0}));
+
+    // A moving trigger meets the sleeping body, and the sleeper hears it.
+    testsupport::HookLog().clear();
+    const float x = Body(sleeper).Position().x;
+    GameObject* arrow = Dynamic("Arrow", {x - 3, 0}, {0.2f, 0.2f}, true);
+    Body(arrow).SetVelocity({20, 0});
+    Step(15);
+    EXPECT_NE(std::find(testsupport::HookLog().begin(), testsupport::HookLog().end(), "Sleeper.enter(Arrow)"),
+              testsupport::HookLog().end());
+    EXPECT_TRUE(Body(sleeper).IsResting()) << "a trigger does not wake it";
+
+    Body(sleeper).AddForce({50, 0});
+    Step();
+    EXPECT_FALSE(Body(sleeper).IsResting()) << "a force wakes it";
+    EXPECT_GT(Body(sleeper).Position().x, x);
+
+    // Switched to never sleeping while asleep: it wakes and stays awake.
+    Step(80);
+    ASSERT_TRUE(Body(sleeper).IsResting());
+    Body(sleeper).SetSleepMode(Rigidbody2D::SleepMode::NEVER_SLEEP);
+    Step(80);
+    EXPECT_FALSE(Body(sleeper).IsResting());
+}
+
 TEST_F(Rigidbody2DTest, KinematicAndStaticBodiesIgnoreForces) {
     GameObject* k = Kinematic("K", {0, 0});
     GameObject* s = MakeBox("S", {5, 0}, {1, 1}, false, nullptr);
@@ -335,7 +374,8 @@ TEST_F(Rigidbody2DTest, FieldsAreReadFromContent) {
     engine::FieldContext context;
     engine::ReadFields(registry.Find("Rigidbody2D")->AllFields(), body.get(),
                        engine::Json::parse(R"({"bodyType": "KINEMATIC", "mass": 3, "gravityScale": 0,
-                                               "fixedRotation": false, "linearDrag": 2})"),
+                                               "fixedRotation": false, "linearDrag": 2,
+                                               "sleepMode": "START_AWAKE"})"),
                        context);
     engine::ReadFields(registry.Find("BoxCollider2D")->AllFields(), box.get(),
                        engine::Json::parse(R"({"size": [2, 3], "offset": [1, 0], "isTrigger": true})"), context);
@@ -346,6 +386,7 @@ TEST_F(Rigidbody2DTest, FieldsAreReadFromContent) {
     EXPECT_EQ(rb->GravityScale(), 0.0f);
     EXPECT_FALSE(rb->FixedRotation());
     EXPECT_EQ(rb->LinearDrag(), 2.0f);
+    EXPECT_EQ(rb->GetSleepMode(), Rigidbody2D::SleepMode::START_AWAKE);
     EXPECT_EQ(collider->Size(), (Vec2{2, 3}));
     EXPECT_EQ(collider->Offset(), (Vec2{1, 0}));
     EXPECT_TRUE(collider->IsTrigger());
