@@ -118,8 +118,10 @@ void Team::Update() {
         // Over a copy: a decision may build units for this side (which re-sorts the
         // list) or take some out; those taken out are skipped.
         stepUnits.assign(units.begin(), units.end());
+        const uint64_t removalsBefore = removals;
         for (Unit* unit : stepUnits) {
-            if (!unit || std::find(units.begin(), units.end(), unit) == units.end()) continue;
+            if (!unit) continue;
+            if (removals != removalsBefore && std::find(units.begin(), units.end(), unit) == units.end()) continue;
             const bool held = unit == controlled ||
                               (Level::instance && (Level::instance->ShouldUnitCheer(*unit) ||
                                                    Level::instance->ShouldUnitStandStill(*unit)));
@@ -306,6 +308,7 @@ void Team::RemoveUnit(Unit* unit) {
     auto it = std::find(units.begin(), units.end(), unit);
     if (!unit || it == units.end()) return;
     units.erase(it);
+    ++removals;
     for (auto& formation : formations) formation.Remove(unit);
 
     if (const std::optional<int32_t> counted = countedPopulation.Take(unit))

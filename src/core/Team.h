@@ -160,6 +160,7 @@ private:
     CountedPopulation countedMilitaryPopulation;
     std::shared_ptr<Team* const> lifeToken;
     std::vector<Unit*> stepUnits; ///< scratch copy of units for one physics step
+    uint64_t removals = 0;        ///< units taken out so far: a step's copy is checked only after one
 };
 
 } // namespace game

@@ -524,15 +524,18 @@ void HealthBar::Start() {
     if (engine::GameObject* status = statusIndicator.Get()) status->SetActive(false);
 }
 
-namespace {
-engine::Image* BarImage(const HealthBar& healthBar) {
-    engine::GameObject* bar = healthBar.bar.Get();
-    return bar ? bar->GetComponent<engine::Image>() : nullptr;
+engine::Image* HealthBar::BarImage() const {
+    const engine::GameObject* object = bar.Get();
+    if (!object) return nullptr;
+    if (barImageOf != object || !barImage) {
+        barImage = engine::Handle<engine::Image>(object->GetComponent<engine::Image>());
+        barImageOf = object;
+    }
+    return barImage.Get();
 }
-} // namespace
 
 void HealthBar::SetBarAmount(float ratio, float factor) {
-    engine::Image* image = BarImage(*this);
+    engine::Image* image = BarImage();
     if (!image) return;
     const float t = std::clamp(factor, 0.0f, 1.0f);
     image->fillAmount = std::clamp(image->fillAmount + (ratio - image->fillAmount) * t, 0.0f, 1.0f);
@@ -560,12 +563,12 @@ void HealthBar::UpdateStatus(const Unit& unit) {
 }
 
 float HealthBar::BarAmount() const {
-    const engine::Image* image = BarImage(*this);
+    const engine::Image* image = BarImage();
     return image ? image->fillAmount : 0.0f;
 }
 
 void HealthBar::SetColor(engine::Color color) {
-    if (engine::Image* image = BarImage(*this)) image->color = color;
+    if (engine::Image* image = BarImage()) image->color = color;
 }
 
 void HealthBar::Register(engine::TypeRegistry& registry) {

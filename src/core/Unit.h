@@ -19,6 +19,7 @@
 #include "core/Formation.h"
 #include "core/HealthTick.h"
 #include "core/Level.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/Handle.h"
@@ -32,6 +33,7 @@ class BoxCollider2D;
 class TrackEntry;
 class Collider;
 class GameObject;
+class Image;
 class Renderer;
 class Rigidbody2D;
 class Skeleton;
@@ -45,6 +47,13 @@ namespace game {
 class Ai;
 class HealthBar;
 class Team;
+
+/// Whether a list of animation names holds `name`.
+inline bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& entry : names)
+        if (entry == name) return true;
+    return false;
+}
 
 class Unit : public engine::Component {
 public:
@@ -254,6 +263,8 @@ public:
     /// next already. An empty name clears the track. The new entry, or null.
     engine::TrackEntry* PlayAnimation(const std::string& animation, bool loop, float timeScale, int32_t track,
                                       bool playAfter);
+    /// What plays on a track of the figure now, or null (no figure or an empty track).
+    engine::TrackEntry* CurrentEntry(int track) const;
     bool IsInStandAnimation() const;
     bool IsRunning() const;
     bool IsInUnitSelectAnimation() const;
@@ -277,9 +288,9 @@ public:
     /// Builds the arms-only run once per pooled copy.
     void Start() override;
     /// A random entry of the stand (or guard-stand) list, the current one while it plays; empty for none.
-    std::string StandChoice();
+    const std::string& StandChoice();
     /// The same for the run lists.
-    std::string RunChoice();
+    const std::string& RunChoice();
 
     // --- Attack, hit and block (UnitCombat.cpp): further operations ---
     /// Seconds a guard lasts after the last Block call.
@@ -386,6 +397,13 @@ private:
     void HideHealthBar();
 };
 
+// Asked many times a frame by every kind: inline.
+inline engine::TrackEntry* Unit::CurrentEntry(int track) const {
+    engine::SkeletonAnimation* animation = skeletonAnimation.Get();
+    engine::AnimationState* state = animation && animation->GetSkeleton() ? animation->State() : nullptr;
+    return state ? state->GetCurrent(track) : nullptr;
+}
+
 /// The world-space health bar of a unit or statue (template "HealthBarCanvas").
 class HealthBar : public engine::Component {
 public:
@@ -405,6 +423,12 @@ public:
     float BarAmount() const;
     void SetColor(engine::Color color);
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    /// The bar's Image, looked up once per bar object: a shown bar eases every frame.
+    engine::Image* BarImage() const;
+    mutable engine::Handle<engine::Image> barImage;
+    mutable const engine::GameObject* barImageOf = nullptr;
 };
 
 } // namespace game

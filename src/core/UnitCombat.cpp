@@ -45,18 +45,6 @@ float Now() { return static_cast<float>(engine::Time::time()); }
 
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& entry : names)
-        if (entry == name) return true;
-    return false;
-}
-
-engine::TrackEntry* Current(const Unit& unit, int track) {
-    engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    if (!animation || !animation->State() || !animation->GetSkeleton()) return nullptr;
-    return animation->State()->GetCurrent(track);
-}
-
 bool PlaysAttack(const Unit& unit, const engine::TrackEntry& entry) {
     const std::string& name = entry.AnimationName();
     return Contains(unit.attackAnimations, name) || Contains(unit.attackAnimationsSecondLine, name) ||
@@ -111,7 +99,7 @@ void Unit::Attack() {
 void Unit::ReleaseAttack() {}
 
 bool Unit::CanBlockAttack() {
-    const engine::TrackEntry* entry = Current(*this, 1);
+    const engine::TrackEntry* entry = CurrentEntry(1);
     return entry && !blockAnimations.empty() && Contains(blockAnimations, entry->AnimationName());
 }
 
@@ -199,7 +187,7 @@ bool Unit::CanBePushed() { return true; }
 bool Unit::CanReceiveReflectDamage() { return true; }
 
 bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry || !PlaysAttack(*this, *entry)) return false;
     const float time = entry->AnimationTime();
     const float end = entry->animationEnd;
@@ -207,14 +195,14 @@ bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
 }
 
 bool Unit::IsAttacking(bool checkIfCloseToFinishing) {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry || !PlaysAttack(*this, *entry)) return false;
     const float share = checkIfCloseToFinishing ? ATTACK_FOLLOW_UP_SHARE : ATTACK_END_SHARE;
     return entry->AnimationTime() < share * entry->animationEnd;
 }
 
 bool Unit::IsAttackingWhileBlocking() {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Contains(attackWhileBlockingAnimations, entry->AnimationName()) &&
            entry->AnimationTime() < entry->animationEnd;
 }
@@ -264,13 +252,13 @@ void Unit::BlockAttack() { lastBlockTime = Now(); }
 bool Unit::IsBlocking() { return Now() - blockTime < BLOCK_COOLDOWN && !IsAttacking(false); }
 
 bool Unit::IsInBlockAnimation() const {
-    const engine::TrackEntry* entry = Current(*this, 1);
+    const engine::TrackEntry* entry = CurrentEntry(1);
     return entry && Contains(blockAnimations, entry->AnimationName()) &&
            entry->AnimationTime() < BLOCK_TRACK_END_SHARE * entry->animationEnd;
 }
 
 bool Unit::IsInBlockTransition() const {
-    const engine::TrackEntry* entry = Current(*this, 1);
+    const engine::TrackEntry* entry = CurrentEntry(1);
     return entry && !neutralAnimationAfterBlocking.empty() && entry->AnimationName() == neutralAnimationAfterBlocking &&
            entry->AnimationTime() < BLOCK_TRACK_END_SHARE * entry->animationEnd;
 }

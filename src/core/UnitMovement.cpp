@@ -34,13 +34,10 @@ float Now() { return static_cast<float>(engine::Time::time()); }
 
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 /// The entry of `names` that plays now, else a random one; empty for an empty list.
-std::string Choose(const std::vector<std::string>& names, const engine::TrackEntry* current) {
-    if (names.empty()) return {};
+const std::string& Choose(const std::vector<std::string>& names, const engine::TrackEntry* current) {
+    static const std::string none;
+    if (names.empty()) return none;
     if (current && Contains(names, current->AnimationName())) return current->AnimationName();
     return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }
@@ -106,54 +103,46 @@ engine::TrackEntry* Unit::PlayAnimation(const std::string& animation, bool loop,
     return entry;
 }
 
-namespace {
-const engine::TrackEntry* Current(const Unit& unit, int track) {
-    engine::SkeletonAnimation* skeleton = unit.skeletonAnimation.Get();
-    engine::AnimationState* state = skeleton ? skeleton->State() : nullptr;
-    return state ? state->GetCurrent(track) : nullptr;
-}
-} // namespace
-
 bool Unit::IsInStandAnimation() const {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Contains(standAnimations, entry->AnimationName());
 }
 
 bool Unit::IsRunning() const {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const std::string& name = entry->AnimationName();
     return Contains(runAnimations, name) || Contains(runWhileBlockingAnimations, name);
 }
 
 bool Unit::IsInUnitSelectAnimation() const {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && entry->AnimationName() == unitSelectedAnimation &&
            entry->AnimationTime() < 0.9f * entry->animationEnd;
 }
 
 bool Unit::IsInIdle() const {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Contains(idleAnimations, entry->AnimationName()) &&
            (entry->AnimationTime() < 0.95f * entry->animationEnd || entry->loop);
 }
 
 bool Unit::IsFalling() const {
-    const engine::TrackEntry* entry = Current(*this, 0);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Contains(fallAnimations, entry->AnimationName()) &&
            entry->AnimationTime() < 0.9f * entry->animationEnd;
 }
 
 bool Unit::IsStunned() const { return Now() < timeStunnedTill; }
 
-std::string Unit::StandChoice() {
-    const engine::TrackEntry* current = Current(*this, 0);
+const std::string& Unit::StandChoice() {
+    const engine::TrackEntry* current = CurrentEntry(0);
     if (!standWhileBlockingAnimations.empty() && IsBlocking()) return Choose(standWhileBlockingAnimations, current);
     return Choose(standAnimations, current);
 }
 
-std::string Unit::RunChoice() {
-    const engine::TrackEntry* current = Current(*this, 0);
+const std::string& Unit::RunChoice() {
+    const engine::TrackEntry* current = CurrentEntry(0);
     if (!runWhileBlockingAnimations.empty() && IsBlocking()) return Choose(runWhileBlockingAnimations, current);
     return Choose(runAnimations, current);
 }
@@ -178,7 +167,7 @@ void Unit::Start() { CreateRunWithArmsAnimation(); }
 
 bool Unit::CanRun() {
     if (IsStunned() || hasBeenFrozen || health <= 0.0f) return false;
-    if (!GetSkeleton() || !Current(*this, 0)) return true;
+    if (!GetSkeleton() || !CurrentEntry(0)) return true;
     return !IsAttacking(false);
 }
 
@@ -214,7 +203,7 @@ void Unit::UpdateDrag() {
     float drag = 0.0f;
     if (IsFalling()) {
         if (animation) animation->timeScale = 1.0f;
-        const engine::TrackEntry* fall = Current(*this, 0);
+        const engine::TrackEntry* fall = CurrentEntry(0);
         // The body slides freely through the first part of the fall, then lands.
         drag = fall && fall->AnimationTime() < 0.8f ? 0.0f : 4.0f;
     } else if (IsStunned()) {
@@ -273,7 +262,7 @@ bool Unit::EndOfGameAnimationUpdate() {
         }
         if (skeleton) {
             skeleton->flipX = d > 0.0f;
-            const engine::TrackEntry* current = Current(*this, 0);
+            const engine::TrackEntry* current = CurrentEntry(0);
             if (!runAnimations.empty() && !(current && current->AnimationName() == runAnimations.front())) {
                 PlayAnimation("", false, 1.0f, 1, false);
                 if (engine::TrackEntry* entry = PlayAnimation(runAnimations.front(), true, 1.0f, 0, false))
@@ -283,7 +272,7 @@ bool Unit::EndOfGameAnimationUpdate() {
         return true;
     }
     if (level->ShouldUnitCheer(*this)) {
-        const engine::TrackEntry* current = Current(*this, 0);
+        const engine::TrackEntry* current = CurrentEntry(0);
         if (skeleton && !(current && current->AnimationName() == "Cheering")) {
             if (engine::TrackEntry* entry = PlayAnimation("Cheering", true, 1.0f, 0, false))
                 entry->SetTrackTime(engine::Random::Range(0.0f, 1.0f));
@@ -364,7 +353,7 @@ void Unit::FrameStep() {
             if (speed < STAND_SPEED) PlayAnimation(StandChoice(), true, 1.0f, 0, false);
             else PlayAnimation(RunChoice(), true, GetRunModifier(), 0, false);
         } else if (speed > RUN_START_SPEED && sinceRun < RUN_COMMAND_MEMORY) {
-            const std::string run = RunChoice();
+            const std::string& run = RunChoice();
             if (!run.empty()) {
                 if (engine::TrackEntry* entry = PlayAnimation(run, true, GetRunModifier(), 0, false))
                     entry->SetTrackTime(engine::Random::Range(0.0f, 1.0f));
@@ -380,16 +369,16 @@ void Unit::FrameStep() {
                 lastIdleAnimationPlayTime = Now();
             }
             if (!IsInIdle() || IsBlocking()) {
-                const engine::TrackEntry* current = Current(*this, 0);
+                const engine::TrackEntry* current = CurrentEntry(0);
                 if (current && !current->Next()) {
-                    const std::string stand = StandChoice();
+                    const std::string& stand = StandChoice();
                     if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
                 }
             }
         }
     }
     if (state && !state->GetCurrent(0)) {
-        const std::string stand = StandChoice();
+        const std::string& stand = StandChoice();
         if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
     }
 
@@ -476,7 +465,7 @@ void Unit::OnAnimationEvent(engine::TrackEntry& /*entry*/, const engine::Animati
             const float s = type == Type::GIANT ? 1.0f : type == Type::GIANT_BOSS ? 1.9f : 1.7f;
             SoundManager::PlayRandomSound("GiantThump", position, 0.6f, false, 100, SoundManager::MIXER_GROUP::DUCK1);
             if (engine::GameObject* slam = AssetCache::GetEffect("GroundSlam")) {
-                const engine::TrackEntry* current = Current(*this, 0);
+                const engine::TrackEntry* current = CurrentEntry(0);
                 const std::string attack = current ? current->AnimationName() : std::string();
                 float offset = 0.0f;
                 if (attack == "Giant-Attack") offset = s * 1.8f;

@@ -62,12 +62,6 @@ const std::string* LookAt(const std::vector<std::string>& looks, int32_t level) 
     return &looks[static_cast<size_t>(std::clamp(level, 0, last))];
 }
 
-engine::TrackEntry* Track(const Unit& unit, int track) {
-    engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    engine::AnimationState* state = animation ? animation->State() : nullptr;
-    return state ? state->GetCurrent(track) : nullptr;
-}
-
 } // namespace
 
 // --- Life cycle ---
@@ -195,9 +189,8 @@ void Archer::Run(float x, float y, bool shouldFaceDirection) {
 
 bool Archer::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     if (!GetSkeleton()) return false;
-    const engine::TrackEntry* entry = Track(*this, 1);
-    return entry && std::find(attackAnimations.begin(), attackAnimations.end(), entry->AnimationName()) !=
-                        attackAnimations.end();
+    const engine::TrackEntry* entry = CurrentEntry(1);
+    return entry && Contains(attackAnimations, entry->AnimationName());
 }
 
 bool Archer::IsReloading() { return hasReleased && IsAttacking(false); }
@@ -292,7 +285,7 @@ void Archer::UpdateAim() {
         ClearBowTrack();
         return;
     }
-    const engine::TrackEntry* bow = Track(*this, 1);
+    const engine::TrackEntry* bow = CurrentEntry(1);
     // Early in a follow-through the aim stays where it was at the release.
     if (!hasReleased || (bow && bow->AnimationName() == HOLD_ANIMATION))
         currentAim = Lerp(currentAim, targetAim, AIM_EASE);

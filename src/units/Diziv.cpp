@@ -32,12 +32,6 @@ constexpr float HEAL_EFFECT_AHEAD = 1.15f;
 
 float Now() { return static_cast<float>(engine::Time::time()); }
 
-const engine::TrackEntry* Track0(const Unit& unit) {
-    const engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    if (!animation || !animation->State()) return nullptr;
-    return animation->State()->GetCurrent(0);
-}
-
 } // namespace
 
 Diziv::Diziv() { type = prefabType = Type::DIZIV; }
@@ -91,16 +85,16 @@ void Diziv::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
 }
 
 bool Diziv::IsAttacking(bool /*checkIfCloseToFinishing*/) {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
-    if (std::find(attackAnimations.begin(), attackAnimations.end(), entry->AnimationName()) != attackAnimations.end() &&
+    if (Contains(attackAnimations, entry->AnimationName()) &&
         entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd)
         return true;
     return IsCastingHeal();
 }
 
 bool Diziv::IsCastingHeal() const {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && !healingAnimation.empty() && entry->AnimationName() == healingAnimation &&
            entry->AnimationTime() < CAST_END_SHARE * entry->animationEnd;
 }

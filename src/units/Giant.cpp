@@ -39,16 +39,6 @@ constexpr const char* SHIELD_SOUND = "ImpactShield";
 constexpr float SHIELD_SOUND_VOLUME = 0.4f;
 constexpr int32_t SHIELD_SOUND_PRIORITY = 253;
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-const engine::TrackEntry* Track0(const Unit& unit) {
-    const engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    const engine::AnimationState* state = animation && animation->GetSkeleton() ? animation->State() : nullptr;
-    return state ? state->GetCurrent(0) : nullptr;
-}
-
 bool IsUserSide(const Team* team) {
     return team && Game::instance && Game::instance->friendlyTeam.get() == team;
 }
@@ -185,7 +175,7 @@ void Giant::ShowBlock() {
 }
 
 bool Giant::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const std::string& name = entry->AnimationName();
     if (!Contains(attackAnimations, name) && !Contains(attackAnimationsSecondLine, name) &&

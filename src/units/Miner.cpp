@@ -97,9 +97,8 @@ bool Miner::IsMining() const {
     const engine::AnimationState* state = animation ? animation->State() : nullptr;
     const engine::TrackEntry* current = state ? state->GetCurrent(0) : nullptr;
     if (!current || current->IsEmptyAnimation()) return false;
-    const bool isStrike =
-        std::find(mineAnimations.begin(), mineAnimations.end(), current->AnimationName()) != mineAnimations.end();
-    return isStrike && current->AnimationTime() < MINING_SHARE * current->animationEnd;
+    return Contains(mineAnimations, current->AnimationName()) &&
+           current->AnimationTime() < MINING_SHARE * current->animationEnd;
 }
 
 bool Miner::CanMine(const game::Mine* mine) const {

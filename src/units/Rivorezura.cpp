@@ -33,16 +33,6 @@ constexpr float STOPPING_WINDOW = 1.0f;
 
 float Now() { return static_cast<float>(engine::Time::time()); }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-const engine::TrackEntry* Track0(const Unit& unit) {
-    const engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    if (!animation || !animation->State()) return nullptr;
-    return animation->State()->GetCurrent(0);
-}
-
 engine::TrackEntry* MutableTrack0(Unit& unit) {
     engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
     if (!animation || !animation->State()) return nullptr;
@@ -119,7 +109,7 @@ const Rivorezura::Classified& Rivorezura::Classify(const engine::TrackEntry& ent
 }
 
 bool Rivorezura::IsInJumpAttack() const {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Classify(*entry).jump && entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
 }
 
@@ -157,7 +147,7 @@ void Rivorezura::Attack() {
 }
 
 bool Rivorezura::IsAttacking(bool /*checkIfCloseToFinishing*/) {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const Classified& kind = Classify(*entry);
     const bool early = entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
@@ -165,7 +155,7 @@ bool Rivorezura::IsAttacking(bool /*checkIfCloseToFinishing*/) {
 }
 
 bool Rivorezura::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
-    if (!Track0(*this)) return false;
+    if (!CurrentEntry(0)) return false;
     if (IsInJumpAttack()) return true;
     return Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
 }
@@ -176,7 +166,7 @@ void Rivorezura::UpdateDrag() {
     const float sinceRun = Now() - lastRunCommand;
     float drag;
     if (IsFalling()) {
-        const engine::TrackEntry* fall = Track0(*this);
+        const engine::TrackEntry* fall = CurrentEntry(0);
         drag = fall && fall->AnimationTime() < FALL_SLIDE_SECONDS ? 0.0f : FALL_LANDING_DRAG;
     } else if (IsStunned()) {
         drag = runningDrag;

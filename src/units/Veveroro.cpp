@@ -52,22 +52,11 @@ float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 engine::Vec3 PositionOf(const Unit& unit) { return unit.Owner().GetTransform().Position(); }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-const engine::TrackEntry* Track0(const Unit& unit) {
-    const engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    if (!animation || !animation->State()) return nullptr;
-    return animation->State()->GetCurrent(0);
-}
-
 bool Before(const engine::TrackEntry& entry, float share) { return entry.AnimationTime() < share * entry.animationEnd; }
 
 bool IsUserSide(const Team* team) { return team && Game::instance && Game::instance->friendlyTeam.get() == team; }
 
 bool IsSideSelected(const Unit& unit) { return unit.team && unit.team->UnitSelected() == &unit; }
-
 
 } // namespace
 
@@ -139,7 +128,7 @@ void Veveroro::UpdateDrag() {
     const float sinceRun = Now() - lastRunCommand;
     float drag;
     if (IsFalling()) {
-        const engine::TrackEntry* fall = Track0(*this);
+        const engine::TrackEntry* fall = CurrentEntry(0);
         drag = fall && fall->AnimationTime() < FALL_SLIDE_SECONDS ? 0.0f : FALL_LANDING_DRAG;
     } else if (IsStunned()) {
         drag = runningDrag;
@@ -169,7 +158,7 @@ void Veveroro::CastStun() {
 }
 
 void Veveroro::Hit() {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return;
     const std::string& playing = entry->AnimationName();
     if (!stunAnimation.empty() && playing == stunAnimation) {
@@ -293,7 +282,7 @@ float Veveroro::SummonCooldown() const {
 }
 
 bool Veveroro::IsAttacking(bool /*checkIfCloseToFinishing*/) {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const std::string& playing = entry->AnimationName();
     if (Contains(attackAnimations, playing) && Before(*entry, ATTACK_END_SHARE)) return true;

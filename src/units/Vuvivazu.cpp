@@ -50,17 +50,6 @@ float Now() { return static_cast<float>(engine::Time::time()); }
 
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
-
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-engine::TrackEntry* Track0(const Unit& unit) {
-    engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    engine::AnimationState* state = animation && animation->GetSkeleton() ? animation->State() : nullptr;
-    return state ? state->GetCurrent(0) : nullptr;
-}
-
 } // namespace
 
 // --- Life cycle ---
@@ -177,7 +166,7 @@ void Vuvivazu::Attack() {
     Unit::Attack();
     // The madness sets the speed outright, whatever the base chose.
     if (VuvivazuMadness* madness = LiveMadness(team))
-        if (engine::TrackEntry* entry = Track0(*this)) entry->timeScale = madness->vuvivazuAttackSpeedIncrease;
+        if (engine::TrackEntry* entry = CurrentEntry(0)) entry->timeScale = madness->vuvivazuAttackSpeedIncrease;
 }
 
 void Vuvivazu::Hit() {
@@ -195,7 +184,7 @@ void Vuvivazu::Hit() {
 }
 
 bool Vuvivazu::IsAttacking(bool /*checkIfCloseToFinishing*/) {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const std::string& name = entry->AnimationName();
     const float time = entry->AnimationTime();
@@ -224,7 +213,7 @@ bool Vuvivazu::ThrowSpear() {
 }
 
 bool Vuvivazu::IsThrowingSpear() const {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && !spearThrowAnimation.empty() && entry->AnimationName() == spearThrowAnimation &&
            entry->AnimationTime() < THROW_END_SHARE * entry->animationEnd;
 }

@@ -54,16 +54,6 @@ float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
 engine::Vec3 PositionOf(const Unit& unit) { return unit.Owner().GetTransform().Position(); }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-const engine::TrackEntry* Track0(const Unit& unit) {
-    const engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    if (!animation || !animation->State() || !animation->GetSkeleton()) return nullptr;
-    return animation->State()->GetCurrent(0);
-}
-
 bool Before(const engine::TrackEntry& entry, float share) {
     return entry.AnimationTime() < share * entry.animationEnd;
 }
@@ -344,17 +334,17 @@ const Zombie::Classified& Zombie::Classify(const engine::TrackEntry& entry) cons
 }
 
 bool Zombie::IsInPounceAttack() const {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Classify(*entry).pounce && Before(*entry, POUNCE_SHARE);
 }
 
 bool Zombie::IsRising() const {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Classify(*entry).rise && Before(*entry, RISING_SHARE);
 }
 
 bool Zombie::IsAttacking(bool /*checkIfCloseToFinishing*/) {
-    const engine::TrackEntry* entry = Track0(*this);
+    const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const Classified& kind = Classify(*entry);
     if (kind.attack && Before(*entry, ATTACK_SHARE)) return true;
@@ -364,7 +354,7 @@ bool Zombie::IsAttacking(bool /*checkIfCloseToFinishing*/) {
 
 bool Zombie::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
     if (IsInPounceAttack()) return true;
-    if (!Track0(*this)) return false;
+    if (!CurrentEntry(0)) return false;
     return Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
 }
 
