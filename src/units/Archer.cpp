@@ -273,11 +273,10 @@ void Archer::DrawBowGradually(float power) { Draw(power, SLOW_DRAW, FAST_DRAW); 
 void Archer::DrawBow(float power) { Draw(power, FAST_DRAW, FAST_DRAW); }
 
 void Archer::UpdateDrawBack() {
-    if (engine::Skeleton* skeleton = GetSkeleton()) {
-        skeleton->Bones(); // the tracks' pose first, so ours lies over it
-        PoseBow();
-        skeleton->UpdateWorldTransform();
-    }
+    // The draw lies over the tracks' pose through the pose step's own listener
+    // (PoseBow), built when something reads or draws the figure: posing it here
+    // every frame was work the next change of aim threw away.
+    if (engine::SkeletonAnimation* animation = skeletonAnimation.Get()) animation->InvalidatePose();
 }
 
 void Archer::UpdateAim() {

@@ -405,7 +405,11 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.synced = c.fixture != nullptr;
         return;
     }
+    RebuildCollider(c, version);
+}
 
+void PhysicsWorld::RebuildCollider(Collider& c, uint64_t version) {
+    const Transform& transform = c.GetTransform();
     // Which body: the nearest Rigidbody2D's, else a static one of its own. A collider
     // on the same object as its body keeps it until the body goes (which marks it).
     Rigidbody2D* rb = c.attached;

@@ -118,6 +118,8 @@ private:
     void SyncBeforeStep();
     void CreateBody(Rigidbody2D& body);
     void SyncCollider(Collider& collider);
+    /// The slow part of SyncCollider: its body, shape and fixture made anew.
+    void RebuildCollider(Collider& collider, uint64_t version);
     void DestroyFixture(Collider& collider);
     void DestroyOwnBody(Collider& collider);
     void WriteBack();
