@@ -150,6 +150,20 @@ void MatchFixture::LoadScene(const std::string& scene) {
     RunFrames(1);
 }
 
+game::Game& MatchFixture::StartQuietMatch(const std::string& unitTypes) {
+    const std::string side = R"("startingGold": 0, "unitTypes": )" + unitTypes +
+                             R"(, "startingUnits": [], "customUnits": [], "buildTargets": [], "spawnGroups": [])";
+    Content("Levels/Quiet.json",
+            R"({"name": "Quiet", "tag": "Level", "components": [{"type": "Level", "levelType": "STANDARD",
+  "goldDistrubtionType": "NONE",
+  "friendlyTeam": {"statue": "Statues/Statue", "statueHealth": 1500, )" + side + R"(},
+  "enemyTeam": {"statue": "Statues/EnemyStatue", "statueHealth": 1500, "aiAttackMilitaryPopulationTarget": 100, )" +
+                side + R"(},
+  "backgroundPrefab": "LevelBackgrounds/Sun/Background", "middlegroundPrefab": "LevelBackgrounds/Sun/Middleground",
+  "foregroundPrefab": "LevelBackgrounds/Sun/Foreground", "hasBarricades": false}]})");
+    return StartMatch("Quiet");
+}
+
 game::Game& MatchFixture::StartMatch(const std::string& level, bool closeBriefing) {
     game::Game::levelToLoad = level;
     LoadScene("Game");

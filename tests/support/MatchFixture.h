@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Ai.h"
 #include "engine/content/ContentSceneSource.h"
 #include "engine/content/ResourceIndex.h"
 #include "engine/content/Templates.h"
@@ -27,6 +28,13 @@ class PhysicsWorld;
 namespace game { class Game; }
 
 namespace matchtest {
+
+/// A behaviour that decides nothing, for units a test places by hand.
+class StandStill : public game::Ai {
+public:
+    using Ai::Ai;
+    void Update() override {}
+};
 
 class MatchFixture : public standintest::StandInFixture {
 public:
@@ -50,6 +58,9 @@ protected:
     /// has started. With `closeBriefing` the briefing scroll is closed as the user
     /// would (time runs, the starting units are built).
     game::Game& StartMatch(const std::string& level, bool closeBriefing = true);
+    /// StartMatch on Level1's field with no one on it and nothing built or sent: only
+    /// what a test places. `unitTypes` (a JSON list of kinds) is what each side may build.
+    game::Game& StartQuietMatch(const std::string& unitTypes = "[]");
     /// Loads a scene directly and runs one frame (the swap and start phase).
     void LoadScene(const std::string& scene);
     void RunFrames(int frames);

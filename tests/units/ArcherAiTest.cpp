@@ -29,19 +29,6 @@ using game::UnitType;
 
 constexpr float FIELD_Y = -3.5f;
 
-const char* QUIET_LEVEL = R"({
-  "name": "ArcherAiQuiet", "tag": "Level",
-  "components": [{
-    "type": "Level", "levelType": "STANDARD", "goldDistrubtionType": "NONE",
-    "friendlyTeam": {"statue": "Statues/Statue", "statueHealth": 1500, "startingGold": 0,
-                     "unitTypes": ["ARCHER"], "startingUnits": [], "buildTargets": []},
-    "enemyTeam": {"statue": "Statues/EnemyStatue", "statueHealth": 1500, "startingGold": 0,
-                  "aiAttackMilitaryPopulationTarget": 100,
-                  "unitTypes": ["ARCHER"], "startingUnits": [], "buildTargets": []},
-    "hasBarricades": false
-  }]
-})";
-
 /// Records where the behaviour sends the archer instead of running there.
 class RouteArcherAi : public ArcherAi {
 public:
@@ -54,8 +41,7 @@ class ArcherAiTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        Content("Levels/ArcherAiQuiet.json", QUIET_LEVEL);
-        match = &StartMatch("ArcherAiQuiet");
+        match = &StartQuietMatch(R"(["ARCHER"])");
         engine::Random::Seed(11);
     }
 

@@ -29,27 +29,11 @@ using game::UnitType;
 
 float Now() { return static_cast<float>(engine::Time::time()); }
 
-/// A level in which neither side builds or starts with anyone, so the archers
-/// under test are alone on the field.
-const char* QUIET_LEVEL = R"({
-  "name": "ArcherQuiet", "tag": "Level",
-  "components": [{
-    "type": "Level", "levelType": "STANDARD", "goldDistrubtionType": "NONE",
-    "friendlyTeam": {"statue": "Statues/Statue", "statueHealth": 1500, "startingGold": 0,
-                     "unitTypes": ["ARCHER"], "startingUnits": [], "buildTargets": []},
-    "enemyTeam": {"statue": "Statues/EnemyStatue", "statueHealth": 1500, "startingGold": 0,
-                  "aiAttackMilitaryPopulationTarget": 100,
-                  "unitTypes": ["ARCHER"], "startingUnits": [], "buildTargets": []},
-    "hasBarricades": false
-  }]
-})";
-
 class ArcherTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        Content("Levels/ArcherQuiet.json", QUIET_LEVEL);
-        match = &StartMatch("ArcherQuiet");
+        match = &StartQuietMatch(R"(["ARCHER"])");
     }
 
     /// A pooled archer of the side, placed but not one of the side's units, so no

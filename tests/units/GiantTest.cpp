@@ -38,26 +38,9 @@ using game::Team;
 using game::Unit;
 using game::UnitType;
 
-/// A behaviour that decides nothing, for units a test places by hand.
-class StandStill : public game::Ai {
-public:
-    using Ai::Ai;
-    void Update() override {}
-};
-
 constexpr float MID_DEPTH = -3.5f;
 /// The middle of the field, far from both walls and statues.
 constexpr float MID_X = 30.0f;
-
-/// Level1 with no one on the field and nothing to build: only what a test places.
-const char* QUIET_LEVEL = R"({"name": "Quiet", "tag": "Level", "components": [{"type": "Level", "levelType": "STANDARD",
-  "goldDistrubtionType": "STANDARD",
-  "friendlyTeam": {"statue": "Statues/Statue", "statueHealth": 1500, "startingGold": 0, "unitTypes": [],
-                   "startingUnits": [], "customUnits": [], "buildTargets": [], "spawnGroups": []},
-  "enemyTeam": {"statue": "Statues/EnemyStatue", "statueHealth": 1000, "startingGold": 0, "unitTypes": [],
-                "startingUnits": [], "customUnits": [], "buildTargets": [], "spawnGroups": []},
-  "backgroundPrefab": "LevelBackgrounds/Sun/Background", "middlegroundPrefab": "LevelBackgrounds/Sun/Middleground",
-  "foregroundPrefab": "LevelBackgrounds/Sun/Foreground", "hasBarricades": false}]})";
 
 class GiantTest : public matchtest::MatchFixture {
 protected:
@@ -69,8 +52,7 @@ protected:
 
     game::Game& Match() {
         if (!match) {
-            Content("Levels/Quiet.json", QUIET_LEVEL);
-            match = &StartMatch("Quiet");
+            match = &StartQuietMatch();
         }
         return *match;
     }
@@ -79,7 +61,7 @@ protected:
     Unit* Dummy(Team& team, UnitType kind, float x, float y = MID_DEPTH) {
         Unit* unit = team.BuildUnit(kind, false);
         if (!unit) return nullptr;
-        unit->ai = std::make_unique<StandStill>(unit);
+        unit->ai = std::make_unique<matchtest::StandStill>(unit);
         unit->blockAnimations.clear();
         unit->SetPosition({MID_X + x, y, y});
         unit->directionFacing = team.direction > 0 ? 1.0f : -1.0f;

@@ -29,30 +29,13 @@ using game::TurretPower;
 using game::Unit;
 using game::UnitType;
 
-class StandStill : public game::Ai {
-public:
-    using Ai::Ai;
-    void Update() override {}
-};
-
 constexpr float MID_DEPTH = -3.5f;
-
-/// Level1 with no one on the field and nothing to build: only what a test places.
-const char* QUIET_LEVEL = R"({"name": "Quiet", "tag": "Level", "components": [{"type": "Level", "levelType": "STANDARD",
-  "goldDistrubtionType": "STANDARD",
-  "friendlyTeam": {"statue": "Statues/Statue", "statueHealth": 1500, "startingGold": 0, "unitTypes": [],
-                   "startingUnits": [], "customUnits": [], "buildTargets": [], "spawnGroups": []},
-  "enemyTeam": {"statue": "Statues/EnemyStatue", "statueHealth": 1000, "startingGold": 0, "unitTypes": [],
-                "startingUnits": [], "customUnits": [], "buildTargets": [], "spawnGroups": []},
-  "backgroundPrefab": "LevelBackgrounds/Sun/Background", "middlegroundPrefab": "LevelBackgrounds/Sun/Middleground",
-  "foregroundPrefab": "LevelBackgrounds/Sun/Foreground", "hasBarricades": false}]})";
 
 class TurretPowerTest : public matchtest::MatchFixture {
 protected:
     game::Game& Match() {
         if (!match) {
-            Content("Levels/Quiet.json", QUIET_LEVEL);
-            match = &StartMatch("Quiet");
+            match = &StartQuietMatch();
         }
         return *match;
     }
@@ -70,7 +53,7 @@ protected:
         Team& enemy = *team.enemyTeam;
         Unit* unit = enemy.BuildUnit(UnitType::RIVOREZURA, false);
         if (!unit) return nullptr;
-        unit->ai = std::make_unique<StandStill>(unit);
+        unit->ai = std::make_unique<matchtest::StandStill>(unit);
         unit->blockAnimations.clear();
         unit->maxHealth = unit->health = 5000.0f;
         const engine::Vec3 statue = team.statue->Owner().GetTransform().Position();

@@ -512,13 +512,6 @@ TEST_F(VeveroroTest, DragFollowsTheStateAndIsLighterForTheSelectedMage) {
     }
 }
 
-/// A behaviour that holds its unit where it stands.
-class HoldStill : public game::Ai {
-public:
-    using Ai::Ai;
-    void Update() override {}
-};
-
 TEST_F(VeveroroTest, AMageInTheFieldBlastsAnEnemyInReachAndSummonsOnItsOwn) {
     Team& side = *match->friendlyTeam;
     side.stance = Team::Stance::ATTACK;
@@ -528,7 +521,7 @@ TEST_F(VeveroroTest, AMageInTheFieldBlastsAnEnemyInReachAndSummonsOnItsOwn) {
     Unit* enemy = match->enemyTeam->BuildUnit(UnitType::RIVOREZURA, false);
     ASSERT_NE(enemy, nullptr);
     enemy->SetPosition({-1.5f, mid, 0});
-    enemy->ai = std::make_unique<HoldStill>(enemy);
+    enemy->ai = std::make_unique<matchtest::StandStill>(enemy);
     mage->lastSummonCast = Now(); // the blast comes first
     ASSERT_TRUE(RunUntil([&] { return enemy->IsStunned(); }, 60 * 3)) << "the blast met the swordsman";
     EXPECT_LT(enemy->health, enemy->maxHealth);

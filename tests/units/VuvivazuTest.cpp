@@ -53,13 +53,6 @@ private:
     int* calls;
 };
 
-/// A behaviour that decides nothing, for units a test places by hand.
-class StandStill : public game::Ai {
-public:
-    using Ai::Ai;
-    void Update() override {}
-};
-
 /// The word for which Random::Value() answers `value`.
 uint32_t WordFor(float value) { return static_cast<uint32_t>(std::lround(value * 0xFFFFFF)) << 8; }
 
@@ -85,7 +78,7 @@ protected:
     Unit* Dummy(Team& team, UnitType kind, engine::Vec3 at) {
         Unit* unit = team.BuildUnit(kind, false);
         if (!unit) return nullptr;
-        unit->ai = std::make_unique<StandStill>(unit);
+        unit->ai = std::make_unique<matchtest::StandStill>(unit);
         unit->blockAnimations.clear();
         unit->SetPosition(at);
         return unit;
@@ -271,7 +264,7 @@ TEST_F(VuvivazuTest, AThrowEmptiesTheHandDrawsTheSwordAndReArmsOnlyBehindTheWall
     Team& team = *game.friendlyTeam;
     Vuvivazu* unit = Build(team);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit); // the test moves it
+    unit->ai = std::make_unique<matchtest::StandStill>(unit); // the test moves it
     const float wallX = team.wall->GetTransform().Position().x;
     const float y = At(*unit).y;
     unit->SetPosition({wallX + 6.0f, y, y});
@@ -311,7 +304,7 @@ TEST_F(VuvivazuTest, OnlyTheGoldenTemplateReArmsAnywhereAfterTenSeconds) {
         Vuvivazu* unit = Build(team);
         ASSERT_NE(unit, nullptr);
         unit->prefabType = kind;
-        unit->ai = std::make_unique<StandStill>(unit);
+        unit->ai = std::make_unique<matchtest::StandStill>(unit);
         const float y = At(*unit).y;
         unit->SetPosition({0.0f, y, y});
         ASSERT_TRUE(ThrowAndRelease(*unit));
@@ -327,7 +320,7 @@ TEST_F(VuvivazuTest, IsAttackingIgnoresItsArgumentThroughTheThrow) {
     game::Game& game = Match();
     Vuvivazu* unit = Build(*game.enemyTeam);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     EXPECT_FALSE(unit->IsAttacking(true));
     ASSERT_TRUE(unit->ThrowSpear());
     for (int frame = 0; frame < 60; ++frame) {
@@ -342,7 +335,7 @@ TEST_F(VuvivazuTest, WithoutAPooledSpearTheThrowStillEmptiesTheHand) {
     game::Game& game = Match();
     Vuvivazu* unit = Build(*game.enemyTeam);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     const float y = At(*unit).y;
     unit->SetPosition({0.0f, y, y});
     ASSERT_TRUE(ThrowAndRelease(*unit));
@@ -365,7 +358,7 @@ TEST_P(VuvivazuSpearHitTest, TheDirectControlFactorCountsOnce) {
     Team& team = *game.friendlyTeam;
     Vuvivazu* unit = Build(team);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     const float y = -3.5f;
     unit->SetPosition({-2.0f, y, y});
     unit->directionFacing = 1.0f;
@@ -445,7 +438,7 @@ TEST_F(VuvivazuTest, TheGuardStaysUpWhileRunningExceptAtArchersAndGiants) {
     Team& team = *game.friendlyTeam;
     Vuvivazu* unit = Build(team);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     VuvivazuAi behaviour(unit);
     const float y = -3.5f;
     unit->SetPosition({team.wall->GetTransform().Position().x + 2.0f, y, y}); // near home: no running away
@@ -489,7 +482,7 @@ TEST_F(VuvivazuTest, AnUnspentPermissionWaitsWhileTheSpearIsOut) {
     ASSERT_NE(ai, nullptr);
     unit->ai.release(); // driven by hand below
     std::unique_ptr<VuvivazuAi> owned(ai);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     const float y = -3.5f;
     unit->SetPosition({0.0f, y, y});
     ASSERT_TRUE(ThrowAndRelease(*unit));
@@ -524,7 +517,7 @@ TEST_F(VuvivazuTest, MadnessGivesTheSidesVuvivazuOneThrowTheGlowAndFasterAttacks
     EXPECT_TRUE(before->madnessEffect.Get()->ActiveSelf());
     EXPECT_TRUE(after->madnessEffect.Get()->ActiveSelf());
 
-    after->ai = std::make_unique<StandStill>(after);
+    after->ai = std::make_unique<matchtest::StandStill>(after);
     after->Attack();
     engine::TrackEntry* entry = after->skeletonAnimation->State()->GetCurrent(0);
     ASSERT_NE(entry, nullptr);
@@ -554,7 +547,7 @@ TEST_P(VuvivazuMadnessBlowTest, OnlyTheUsersMadnessMakesBlowsHarder) {
     const float facing = static_cast<float>(own.direction);
     Vuvivazu* unit = Build(own);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     const float y = -3.5f;
     unit->SetPosition({0.0f, y, y});
     Unit* target = Dummy(other, UnitType::RIVOREZURA, {facing * 1.0f, y, y});
@@ -589,7 +582,7 @@ TEST_F(VuvivazuTest, TheComputerCastsMadnessWhenAttackingCloseWithAVuvivazu) {
     const float y = -3.5f;
     Vuvivazu* unit = Build(team);
     ASSERT_NE(unit, nullptr);
-    unit->ai = std::make_unique<StandStill>(unit);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
     unit->SetPosition({0.0f, y, y});
     Unit* foe = Dummy(*game.friendlyTeam, UnitType::RIVOREZURA, {-9.0f, y, y});
     ASSERT_NE(foe, nullptr);
