@@ -1,4 +1,6 @@
 // Hook order, the start rules, deferred destruction and handles.
+#include <algorithm>
+
 #include "support/EngineTest.h"
 
 using engine::GameObject;
@@ -143,6 +145,50 @@ TEST_F(LifecycleTest, ComponentsSwitchedDuringAFrameHookKeepCreationOrderForThat
     engine->RunFrames(3);
     EXPECT_EQ(early->frames, earlyFrames + 4);
     EXPECT_EQ(switcher->frames, own + 5);
+}
+
+/// Only a frame hook: the engine learns at the first call of each other hook that
+/// the class has none.
+class FrameOnly : public engine::Component {
+public:
+    void FrameStep() override { testsupport::HookLog().push_back(Owner().Name() + ".frame"); }
+    void PhysicsStep() override {
+        ++emptyCalls;
+        Component::PhysicsStep();
+    }
+    void LateFrameStep() override {
+        ++emptyCalls;
+        Component::LateFrameStep();
+    }
+    int emptyCalls = 0;
+};
+
+TEST_F(LifecycleTest, AClassWithOneHookKeepsItsTurnAndIsNotAskedForTheOthersAgain) {
+    Recorder* first = MakeRecorder("First");
+    GameObject* middle = GameObject::Create("Middle");
+    FrameOnly* only = middle->AddComponent<FrameOnly>();
+    Recorder* last = MakeRecorder("Last");
+    first->logSteps = last->logSteps = true;
+    engine->RunFrames(3);
+    EXPECT_EQ(only->emptyCalls, 2) << "each empty hook is called once";
+
+    // Switched off and on again, it keeps its place between the two, hook by hook.
+    only->SetEnabled(false);
+    engine->Frame();
+    only->SetEnabled(true);
+    middle->SetActive(false);
+    middle->SetActive(true);
+    testsupport::HookLog().clear();
+    engine->RunFrames(6); // five fixed steps among them
+    Hooks frames, others;
+    for (const std::string& hook : testsupport::HookLog())
+        (hook.ends_with(".frame") ? frames : others).push_back(hook);
+    ASSERT_EQ(frames.size(), 18u);
+    for (size_t i = 0; i < frames.size(); i += 3)
+        EXPECT_EQ((Hooks{frames[i], frames[i + 1], frames[i + 2]}),
+                  (Hooks{"First.frame", "Middle.frame", "Last.frame"}));
+    EXPECT_EQ(std::count(others.begin(), others.end(), "First.physics"), 5);
+    EXPECT_EQ(only->emptyCalls, 2) << "never asked again";
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
