@@ -527,10 +527,8 @@ void HealthBar::Start() {
 engine::Image* HealthBar::BarImage() const {
     const engine::GameObject* object = bar.Get();
     if (!object) return nullptr;
-    if (barImageOf != object || !barImage) {
+    if (!barImage || &barImage->Owner() != object)
         barImage = engine::Handle<engine::Image>(object->GetComponent<engine::Image>());
-        barImageOf = object;
-    }
     return barImage.Get();
 }
 

@@ -428,7 +428,6 @@ private:
     /// The bar's Image, looked up once per bar object: a shown bar eases every frame.
     engine::Image* BarImage() const;
     mutable engine::Handle<engine::Image> barImage;
-    mutable const engine::GameObject* barImageOf = nullptr;
 };
 
 } // namespace game

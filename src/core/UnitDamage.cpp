@@ -166,9 +166,7 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
             bool shieldStrike = false;
             if (inflictor->type == Type::VUVIVAZU || inflictor->type == Type::VUVIVAZU_GOLD ||
                 inflictor->type == Type::VUVIVAZU_ELITE) {
-                engine::SkeletonAnimation* animation = inflictor->skeletonAnimation.Get();
-                const engine::TrackEntry* entry =
-                    animation && animation->State() ? animation->State()->GetCurrent(0) : nullptr;
+                const engine::TrackEntry* entry = inflictor->CurrentEntry(0);
                 shieldStrike = entry && entry->AnimationName() == SHIELD_STRIKE_ANIMATION;
             }
             PlaySound(shieldStrike ? std::string("StrikeShield") : inflictor->strikeSound, *this, STRIKE_VOLUME,

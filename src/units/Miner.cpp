@@ -93,9 +93,7 @@ float Miner::StrikeSpeed() const {
 bool Miner::IsBagFull() const { return goldInBag >= BagLimit(); }
 
 bool Miner::IsMining() const {
-    const engine::SkeletonAnimation* animation = skeletonAnimation.Get();
-    const engine::AnimationState* state = animation ? animation->State() : nullptr;
-    const engine::TrackEntry* current = state ? state->GetCurrent(0) : nullptr;
+    const engine::TrackEntry* current = CurrentEntry(0);
     if (!current || current->IsEmptyAnimation()) return false;
     return Contains(mineAnimations, current->AnimationName()) &&
            current->AnimationTime() < MINING_SHARE * current->animationEnd;
@@ -161,9 +159,7 @@ void Miner::MineGold(game::Mine* mine) {
     const std::string& drawn = mineAnimations[static_cast<size_t>(engine::Random::Range(0, count))];
     const float speed = StrikeSpeed();
 
-    engine::SkeletonAnimation* animation = skeletonAnimation.Get();
-    engine::AnimationState* state = animation ? animation->State() : nullptr;
-    engine::TrackEntry* current = state ? state->GetCurrent(0) : nullptr;
+    engine::TrackEntry* current = CurrentEntry(0);
     if (current && !current->IsEmptyAnimation() && current->AnimationName() == drawn) current->timeScale = speed;
 
     const bool chain = current && !current->IsEmptyAnimation() &&
@@ -269,9 +265,7 @@ void Miner::PhysicsStep() {
 
 bool Miner::CanRun() {
     if (IsStunned() || IsDead()) return false;
-    const engine::SkeletonAnimation* animation = skeletonAnimation.Get();
-    const engine::AnimationState* state = animation ? animation->State() : nullptr;
-    if (!state || !state->GetCurrent(0)) return true;
+    if (!CurrentEntry(0)) return true;
     if (IsAttacking(false)) return false;
     if (!IsMining()) return true;
     if (!team || team->stance != Team::Stance::GARRISON) return false;

@@ -32,8 +32,7 @@ void Minion::UpdateDrag() {
     const float sinceRun = Now() - lastRunCommand;
     float drag;
     if (IsFalling()) {
-        const engine::SkeletonAnimation* animation = skeletonAnimation.Get();
-        const engine::TrackEntry* fall = animation && animation->State() ? animation->State()->GetCurrent(0) : nullptr;
+        const engine::TrackEntry* fall = CurrentEntry(0);
         drag = fall && fall->AnimationTime() < FALL_SLIDE_SECONDS ? 0.0f : FALL_LANDING_DRAG;
     } else if (IsStunned()) {
         drag = runningDrag;

@@ -33,12 +33,6 @@ constexpr float STOPPING_WINDOW = 1.0f;
 
 float Now() { return static_cast<float>(engine::Time::time()); }
 
-engine::TrackEntry* MutableTrack0(Unit& unit) {
-    engine::SkeletonAnimation* animation = unit.skeletonAnimation.Get();
-    if (!animation || !animation->State()) return nullptr;
-    return animation->State()->GetCurrent(0);
-}
-
 bool IsUserSide(const Team* team) {
     return team && Game::instance && Game::instance->friendlyTeam.get() == team;
 }
@@ -143,7 +137,7 @@ void Rivorezura::Attack() {
     if (!CanAttack()) return;
     Unit::Attack();
     if (const RivorezuraRage* rage = SideRage())
-        if (engine::TrackEntry* entry = MutableTrack0(*this)) entry->timeScale = rage->rivorezuraAttackSpeedIncrease;
+        if (engine::TrackEntry* entry = CurrentEntry(0)) entry->timeScale = rage->rivorezuraAttackSpeedIncrease;
 }
 
 bool Rivorezura::IsAttacking(bool /*checkIfCloseToFinishing*/) {

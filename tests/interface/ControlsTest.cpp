@@ -48,22 +48,18 @@ protected:
         return ring->LocalToScreenPoint(Panel().joystickOrigin.XY() + offset);
     }
     static Vec2 ButtonScreen(const engine::GameObject* button) { return CenterOf(*button); }
-    /// x moved by the unit over `frames` with `keys` held.
-    float RunWithKeys(Unit& unit, std::initializer_list<KeyCode> keys, int frames = 30) {
-        const float start = unit.Owner().GetTransform().Position().x;
+    /// How far the unit moved over `frames` with `keys` held.
+    Vec2 MoveWithKeys(Unit& unit, std::initializer_list<KeyCode> keys, int frames = 30) {
+        const Vec2 start = unit.Owner().GetTransform().Position().XY();
         for (KeyCode key : keys) input->InjectKeyDown(key);
         RunFrames(frames);
         for (KeyCode key : keys) input->InjectKeyUp(key);
         RunFrames(1);
-        return unit.Owner().GetTransform().Position().x - start;
+        const Vec2 end = unit.Owner().GetTransform().Position().XY();
+        return {end.x - start.x, end.y - start.y};
     }
-    float YWithKeys(Unit& unit, std::initializer_list<KeyCode> keys, int frames = 30) {
-        const float start = unit.Owner().GetTransform().Position().y;
-        for (KeyCode key : keys) input->InjectKeyDown(key);
-        RunFrames(frames);
-        for (KeyCode key : keys) input->InjectKeyUp(key);
-        RunFrames(1);
-        return unit.Owner().GetTransform().Position().y - start;
+    float RunWithKeys(Unit& unit, std::initializer_list<KeyCode> keys, int frames = 30) {
+        return MoveWithKeys(unit, keys, frames).x;
     }
     /// A fresh, free unit of the kind, selected, its panel shown.
     Unit& Drive(UnitType kind, Vec3 at) {
@@ -125,7 +121,7 @@ TEST_F(ControlsTest, KeysRunTheUnitAtFullPowerOnEachAxisAndAWinsOverD) {
     EXPECT_LT(RunWithKeys(unit, {KeyCode::A, KeyCode::D}), -0.3f) << "A wins";
     RunFrames(60);
     unit.SetPosition(Spot(2, 0.2f));
-    EXPECT_LT(YWithKeys(unit, {KeyCode::W, KeyCode::S}), -0.05f) << "S wins";
+    EXPECT_LT(MoveWithKeys(unit, {KeyCode::W, KeyCode::S}).y, -0.05f) << "S wins";
 }
 
 TEST_F(ControlsTest, BehindItsOwnWallTheUnitDoesNotMoveButStillFights) {

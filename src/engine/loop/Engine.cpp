@@ -55,9 +55,13 @@ void Engine::RegisterComponent(Component* component) {
     components.push_back(component);
 }
 
+std::vector<Engine::Runner>::iterator Engine::Find(RunList& list, const Component* c) {
+    return std::lower_bound(list.entries.begin(), list.entries.end(), c->registration,
+                            [](const Runner& r, uint64_t key) { return r.registration < key; });
+}
+
 void Engine::Enter(RunList& list, Component* c) {
-    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c->registration,
-                               [](const Runner& r, uint64_t key) { return r.registration < key; });
+    auto at = Find(list, c);
     if (at != list.entries.end() && at->registration == c->registration) {
         if (!at->component) --list.holes; // its own hole
         at->component = c;
@@ -70,8 +74,7 @@ void Engine::Enter(RunList& list, Component* c) {
 }
 
 void Engine::Leave(RunList& list, const Component* c) {
-    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c->registration,
-                               [](const Runner& r, uint64_t key) { return r.registration < key; });
+    auto at = Find(list, c);
     if (at != list.entries.end() && at->component == c) {
         at->component = nullptr;
         ++list.holes;

@@ -149,6 +149,8 @@ private:
     };
     static constexpr int HOOK_KINDS = 4;
     std::array<RunList, HOOK_KINDS> runLists;
+    /// Where the component's entry is or would go (by registration).
+    static std::vector<Runner>::iterator Find(RunList& list, const Component* c);
     static void Enter(RunList& list, Component* c);
     static void Leave(RunList& list, const Component* c);
     uint64_t nextRegistration = 0;

@@ -72,21 +72,19 @@ RectTransform::Placement RectTransform::Resolve() const {
 Vec2 RectTransform::Size() const {
     // Only the sizes up the chain: layout asks every frame, and the whole placement
     // (a matrix and a turn at each level) is many times the work.
-    if (const Canvas* canvas = Owner().GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
+    auto rootSize = [](const GameObject& object, Vec2& size) {
+        const Canvas* canvas = object.GetComponent<Canvas>();
+        if (!canvas || !canvas->IsRoot()) return false;
         const Rect r = canvas->RootRect();
-        return {r.width, r.height};
-    }
+        size = {r.width, r.height};
+        return true;
+    };
+    Vec2 up;
+    if (rootSize(Owner(), up)) return up;
     const GameObject* parent = Owner().Parent();
     if (!parent) return {};
-    Vec2 up;
-    if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) {
-        up = parentRect->Size();
-    } else if (const Canvas* canvas = parent->GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
-        const Rect r = canvas->RootRect();
-        up = {r.width, r.height};
-    } else {
-        return {};
-    }
+    if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) up = parentRect->Size();
+    else if (!rootSize(*parent, up)) return {};
     return {(anchorMax.x - anchorMin.x) * up.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * up.y + sizeDelta.y};
 }
 
