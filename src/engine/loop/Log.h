@@ -58,6 +58,14 @@ public:
 
     const std::string& Text() const { return text; }
     bool Contains(std::string_view fragment) const { return text.find(fragment) != std::string::npos; }
+    /// How many times `fragment` was logged (for "logged once" checks).
+    size_t Count(std::string_view fragment) const {
+        size_t count = 0;
+        for (size_t at = text.find(fragment); !fragment.empty() && at != std::string::npos;
+             at = text.find(fragment, at + fragment.size()))
+            ++count;
+        return count;
+    }
     void Clear() { text.clear(); }
 
 private:

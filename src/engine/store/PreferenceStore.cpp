@@ -288,6 +288,10 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Flush() {
+    if (commitDepth > 0) {
+        flushDeferred = true;
+        return true;
+    }
     if (!db && file.empty()) {
         pending.clear();
         securePending.clear();
@@ -295,20 +299,40 @@ bool PreferenceStore::Flush() {
         return true;
     }
     if (!db) {
-        Log::Error("preference store: cannot save to ", file.string(),
-                   ": the database could not be opened; the writes stay in memory");
+        if (!reportedUnavailable)
+            Log::Error("preference store: cannot save to ", file.string(),
+                       ": the database could not be opened; the writes stay in memory");
+        reportedUnavailable = true;
         return false;
     }
     if (!HasPendingWrites()) return true;
     std::string why;
     if (!WritePending(why)) {
-        Log::Error("preference store: cannot save to ", file.string(), " (", why, "); the writes stay pending");
+        if (!reportedWriteFailure)
+            Log::Error("preference store: cannot save to ", file.string(), " (", why, "); the writes stay pending");
+        reportedWriteFailure = true;
         return false;
     }
+    if (reportedWriteFailure) Log::Info("preference store: saving to ", file.string(), " works again");
+    reportedWriteFailure = false;
     pending.clear();
     securePending.clear();
     pendingDeleteAll = false;
     return true;
+}
+
+PreferenceStore::CommitScope::CommitScope(PreferenceStore* store) : store(store), open(store != nullptr) {
+    if (store) ++store->commitDepth;
+}
+
+PreferenceStore::CommitScope::~CommitScope() { Commit(); }
+
+bool PreferenceStore::CommitScope::Commit() {
+    if (!open) return true;
+    open = false;
+    if (--store->commitDepth > 0 || !store->flushDeferred) return true;
+    store->flushDeferred = false;
+    return store->Flush();
 }
 
 bool PreferenceStore::WritePending(std::string& why) {

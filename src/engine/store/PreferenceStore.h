@@ -9,6 +9,9 @@
 // A value has one type: reading it as another type answers the default.
 // Closing the store (its destructor) does NOT flush: whatever was not flushed is
 // lost, exactly as in a crash, so callers flush at the points they want kept.
+// An operation that changes several saved records holds a CommitScope around its
+// writes and flushes: the flushes inside it are deferred to one transaction at its
+// end, so a kill leaves all of the old records or all of the new ones.
 // Not thread-safe: the main thread only. A NaN float cannot be stored (logged, ignored).
 #include <cstdint>
 #include <filesystem>
@@ -49,7 +52,8 @@ public:
     void DeleteAll();
 
     /// Makes every earlier write durable; false (logged) when the disk refused it,
-    /// in which case the writes stay pending for the next flush.
+    /// in which case the writes stay pending for the next flush. Inside a CommitScope
+    /// it only asks the scope to flush at its end, and answers true.
     bool Flush();
     /// Writes made since the last successful flush.
     bool HasPendingWrites() const;
@@ -59,6 +63,29 @@ public:
     /// The process's store, set by the application at start; null before.
     static PreferenceStore* Current();
     static void SetCurrent(PreferenceStore* store);
+
+    /// Makes the flushes of one multi-record operation one commit. Scopes nest: the
+    /// outermost one flushes, once, and only when a flush was asked for inside it
+    /// (writes left unflushed on purpose stay unflushed). A null store is allowed
+    /// and does nothing. The store must outlive the scope.
+    class CommitScope {
+    public:
+        explicit CommitScope(PreferenceStore* store);
+        /// Commits, unless Commit already did.
+        ~CommitScope();
+        CommitScope(const CommitScope&) = delete;
+        CommitScope& operator=(const CommitScope&) = delete;
+        /// Ends the scope now; answers the flush's outcome (true when an outer scope
+        /// still holds the flush, or when none was asked for).
+        bool Commit();
+
+    private:
+        PreferenceStore* store;
+        bool open;
+    };
+
+    /// True while a CommitScope is open on this store.
+    bool InCommitScope() const { return commitDepth > 0; }
 
 private:
     PreferenceStore() = default;
@@ -79,6 +106,11 @@ private:
     std::map<std::string, std::string, std::less<>> secureValues;
     std::map<std::string, std::optional<std::string>, std::less<>> securePending;
     bool pendingDeleteAll = false;
+    int commitDepth = 0;
+    bool flushDeferred = false;
+    // A folder that stays unwritable is reported once, not on every flush.
+    bool reportedUnavailable = false;
+    bool reportedWriteFailure = false;
     // Empty for InMemory(); set but without `db` when the file could not be opened.
     std::filesystem::path file;
     sqlite3* db = nullptr;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "engine/loop/Log.h"
@@ -235,6 +236,88 @@ TEST_F(PreferenceStoreTest, FailedFlushKeepsTheWritesPendingForTheNextFlush) {
     EXPECT_FALSE(store->HasPendingWrites());
     store.reset();
     EXPECT_EQ(PreferenceStore::Open(file)->GetInt("score"), 10);
+}
+
+// What another process would find on disk right now.
+std::map<std::string, int32_t> OnDisk(const std::filesystem::path& file, std::initializer_list<const char*> keys) {
+    auto reader = PreferenceStore::Open(file);
+    std::map<std::string, int32_t> found;
+    for (const char* key : keys) found[key] = reader->GetInt(key, -1);
+    return found;
+}
+
+TEST_F(PreferenceStoreTest, CommitScopeTurnsTheFlushesInsideItIntoOneCommitAtItsEnd) {
+    auto store = PreferenceStore::Open(file);
+    store->SetInt("gems", 100);
+    ASSERT_TRUE(store->Flush());
+    {
+        PreferenceStore::CommitScope outer(store.get());
+        store->SetInt("gems", 40);
+        EXPECT_TRUE(store->Flush());
+        {
+            PreferenceStore::CommitScope inner(store.get());
+            store->SetInt("skin", 1);
+            EXPECT_TRUE(store->Flush());
+            EXPECT_TRUE(inner.Commit()); // the outer scope still holds the flush
+        }
+        EXPECT_TRUE(store->InCommitScope());
+        EXPECT_TRUE(store->HasPendingWrites());
+        std::map<std::string, int32_t> before{{"gems", 100}, {"skin", -1}};
+        EXPECT_EQ(OnDisk(file, {"gems", "skin"}), before);
+    }
+    EXPECT_FALSE(store->InCommitScope());
+    EXPECT_FALSE(store->HasPendingWrites());
+    std::map<std::string, int32_t> after{{"gems", 40}, {"skin", 1}};
+    EXPECT_EQ(OnDisk(file, {"gems", "skin"}), after);
+}
+
+TEST_F(PreferenceStoreTest, CommitScopeWithoutAFlushLeavesUnflushedWritesPending) {
+    auto store = PreferenceStore::Open(file);
+    store->SetInt("night", 3); // left for a later save on purpose
+    {
+        PreferenceStore::CommitScope scope(store.get());
+        EXPECT_TRUE(scope.Commit());
+        EXPECT_TRUE(scope.Commit()); // a second end is nothing
+    }
+    EXPECT_TRUE(store->HasPendingWrites());
+    EXPECT_EQ(OnDisk(file, {"night"}).at("night"), -1);
+    PreferenceStore::CommitScope none(nullptr);
+    EXPECT_TRUE(none.Commit());
+}
+
+TEST_F(PreferenceStoreTest, CommitScopeReportsAFailedCommitAndKeepsTheWritesPending) {
+    auto store = PreferenceStore::Open(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        PreferenceStore::CommitScope scope(store.get());
+        store->SetInt("a", 1);
+        store->Flush();
+        store->SetInt("b", 2);
+        store->Flush();
+        EXPECT_FALSE(scope.Commit());
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->HasPendingWrites());
+    ASSERT_TRUE(store->Flush());
+    std::map<std::string, int32_t> both{{"a", 1}, {"b", 2}};
+    EXPECT_EQ(OnDisk(file, {"a", "b"}), both);
+}
+
+TEST_F(PreferenceStoreTest, AStoreThatCannotSaveSaysSoOnceNotOnEveryFlush) {
+    // A regular file where the folder should be: no user, root included, can create the database.
+    std::ofstream(folder / "blocked") << "x";
+    LogCapture log;
+    auto store = PreferenceStore::Open(folder / "blocked" / "preferences.db");
+    log.Clear();
+    for (int i = 0; i < 5; ++i) {
+        store->SetInt("level", i);
+        EXPECT_FALSE(store->Flush());
+    }
+    EXPECT_EQ(log.Count("cannot save"), 1u) << log.Text();
+    EXPECT_EQ(store->GetInt("level"), 4);
 }
 
 TEST_F(PreferenceStoreTest, BadRowsAreLoggedAndSkippedWithoutSettingTheFileAside) {
