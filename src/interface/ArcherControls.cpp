@@ -48,6 +48,11 @@ bool InJoystickRegion(engine::Vec2 screen, engine::Vec2 size) {
     return screen.x < ArcherControls::SCREEN_DIVIDE_RATIO * size.x && screen.y < size.y / 2.0f;
 }
 
+/// The bow still follows through a shot (a relaxed draw keeps no power).
+bool FollowsThroughShot(Archer& archer) {
+    return archer.hasReleased && archer.drawPower >= Archer::MIN_RELEASE_POWER && archer.IsAttacking(false);
+}
+
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 /// Degrees of a direction, level at 0, clamped to straight up or down.
@@ -118,6 +123,13 @@ engine::GameObject* ArcherControls::ArrowToFollow() const {
     return projectile;
 }
 
+bool ArcherControls::IsShootingPointer(int fingerId) const {
+    const Archer* archer = SelectedArcher();
+    const bool drawing = (isABowDraw && drawFinger == fingerId) || (isMouseDraw && fingerId == engine::MOUSE_FINGER_ID);
+    if (!archer || !drawing) return false;
+    return drawFollowsShot || (!archer->hasReleased && archer->drawPower >= Archer::MIN_RELEASE_POWER);
+}
+
 void ArcherControls::TrackProjectile(engine::GameObject& projectile) {
     if (ArcherControls* panel = Hud::instance ? Hud::instance->archerControls.Get() : nullptr)
         panel->arrow.Reset(&projectile);
@@ -159,6 +171,7 @@ void ArcherControls::FrameStep() {
         if (touch.phase == engine::TouchPhase::BEGAN && inRegion && !following && !isABowDraw) {
             isABowDraw = true;
             drawFinger = touch.fingerId;
+            drawFollowsShot = FollowsThroughShot(*archer);
             startDrawPosition = touch.position;
             drawing = true;
         } else if (isABowDraw && touch.fingerId == drawFinger && touch.phase != engine::TouchPhase::BEGAN &&
@@ -199,8 +212,10 @@ void ArcherControls::MouseDraw(Archer& archer) {
         isMouseDraw = false;
         return;
     }
-    if (engine::Input::GetMouseButtonDown(0))
+    if (engine::Input::GetMouseButtonDown(0)) {
         isMouseDraw = !UserInterface::IsOverInterface(engine::MOUSE_FINGER_ID, engine::Input::MousePosition());
+        drawFollowsShot = FollowsThroughShot(archer);
+    }
     const engine::Camera* camera = engine::Camera::Main();
     if (!engine::Input::GetMouseButton(0) || !isMouseDraw || !camera) {
         archer.targetAim = 0.0f;

@@ -35,6 +35,9 @@ public:
     bool isABowDraw = false;     ///< a touch draw is under way
     int drawFinger = 0;          ///< the finger of the touch draw
     bool isMouseDraw = false;    ///< the left button went down off the interface and is held
+    /// The current draw's press came while the bow was still following through a
+    /// shot: the player is shooting in quick succession.
+    bool drawFollowsShot = false;
 
     /// Pixels a drag must be longer than to turn the archer.
     static constexpr float TURN_DRAG = 10.0f;
@@ -61,6 +64,12 @@ public:
     void OnPointerUp();
     /// `arrow` while it exists and the arrow-camera button is held, else null.
     engine::GameObject* ArrowToFollow() const;
+    /// The pointer `fingerId` (MOUSE_FINGER_ID for the mouse) holds this panel's draw
+    /// and either the bow is drawn far enough that letting go looses an arrow or the
+    /// press came during the last shot's follow-through: its release is a shot, not a
+    /// tap on the field. A brief press from a resting bow, which only lowers it, is
+    /// still a tap.
+    bool IsShootingPointer(int fingerId) const;
     /// Draws the string between two screen positions.
     void UpdatePullBack(engine::Vec2 startPosition, engine::Vec2 position);
 

@@ -51,7 +51,10 @@ void ShowBuildButton(engine::GameObject* object, bool shown) {
 
 } // namespace
 
-void Hud::OnCreate() { instance = this; }
+void Hud::OnCreate() {
+    instance = this;
+    ShopData::SetRewardEffects(&rewardEffects);
+}
 
 void Hud::Start() {
     engine::Log::Debug("!!!!!!!!!!!!!!!!!!!!!!! HUD");
@@ -81,6 +84,7 @@ void Hud::Start() {
 }
 
 void Hud::FrameStep() {
+    rewardEffects.Land();
     Team* team = UserTeam();
     if (!team) return;
     if (team->gold != shownGold || team->GetPopulation() != shownPopulation) UpdateHud();
@@ -96,6 +100,7 @@ void Hud::FrameStep() {
 
 void Hud::OnDestroy() {
     if (instance == this) instance = nullptr;
+    ShopData::SetRewardEffects(nullptr);
 }
 
 void Hud::UpdateHud() {

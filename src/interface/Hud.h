@@ -11,6 +11,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
+#include "interface/InstantRewardEffects.h"
 #include "progress/Skin.h"
 
 namespace engine { class Animator; class Button; class GameObject; class Text; class Toggle; class TypeRegistry; }
@@ -47,6 +48,8 @@ public:
     engine::ObjectRef<engine::GameObject> swipeAnimation, skipTutorialButton, tapPrompt;
     engine::ObjectRef<engine::GameObject> personalityMessage;
     engine::ObjectRef<engine::GameObject> restartButton; ///< hidden in tournament mode
+    /// The gem and item rewards of this match, installed in the shop's store.
+    InstantRewardEffects rewardEffects;
 
     /// The kinds of the build buttons, in their fixed order.
     static constexpr UnitType BUILD_ORDER[] = {UnitType::MINER,    UnitType::RIVOREZURA, UnitType::ARCHER,
@@ -59,7 +62,8 @@ public:
     /// the restart button in a tournament and puts the level's swordsman picture on
     /// its build button.
     void Start() override;
-    /// Keeps the counters and the stance toggles in step with the side.
+    /// Keeps the counters and the stance toggles in step with the side; lands a
+    /// match's gem reward on the win screen (also while time stands still).
     void FrameStep() override;
     void OnDestroy() override;
 

@@ -12,8 +12,18 @@ namespace game {
 
 class PointerUpCall : public ButtonCall {
 public:
+    /// What CurrentPointer answers outside a pointer-up call.
+    static constexpr int NO_POINTER = -1000;
+    /// The finger id of the pointer whose release runs the call now (the called
+    /// method may ask which pointer it was); NO_POINTER outside such a call.
+    static int CurrentPointer() { return currentPointer; }
+
     void OnCreate() override;
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    void RunFor(int finger);
+    static inline int currentPointer = NO_POINTER;
 };
 
 } // namespace game

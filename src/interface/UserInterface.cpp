@@ -6,6 +6,7 @@
 
 #include "core/Game.h"
 #include "core/Team.h"
+#include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
@@ -18,6 +19,7 @@
 #include "interface/ArcherControls.h"
 #include "interface/Controls.h"
 #include "interface/Hud.h"
+#include "interface/PointerUpCall.h"
 
 namespace game {
 
@@ -41,11 +43,19 @@ bool LastFrame(const engine::Touch& touch) {
     return touch.phase == engine::TouchPhase::ENDED || touch.phase == engine::TouchPhase::CANCELED;
 }
 
-/// Touch 0 ends in this frame, or the left mouse button went down in it.
+/// Whether the left button also makes a touch (the desktop's way).
+bool MouseActsAsTouch() {
+    const engine::InputSystem* input = engine::InputSystem::Current();
+    return input && input->MouseActsAsTouch();
+}
+
+/// Touch 0 ends in this frame, or the left mouse button went down in it. A mouse
+/// that acts as a touch selects by its touch, at the release: a press that becomes
+/// a drag of the field must not have taken a unit already.
 bool SelectionMoment() {
     const std::vector<engine::Touch>& touches = engine::Input::Touches();
     return (!touches.empty() && touches.front().phase == engine::TouchPhase::ENDED) ||
-           engine::Input::GetMouseButtonDown(0);
+           (engine::Input::GetMouseButtonDown(0) && !MouseActsAsTouch());
 }
 
 struct DebugSpawn {
@@ -178,6 +188,12 @@ void UserInterface::CheckForTouchOnUnit() {
 
 void UserInterface::PointerUpOnScrollView() {
     if (!UnitSelected()) return;
+    // A shot's release is no tap, and it breaks up a pair of taps around it.
+    const ArcherControls* archer = Hud::instance ? Hud::instance->archerControls.Get() : nullptr;
+    if (archer && archer->IsShootingPointer(PointerUpCall::CurrentPointer())) {
+        lastTapTime = NO_TAP;
+        return;
+    }
     const double now = engine::Time::time();
     if (now - lastTapTime < DOUBLE_TAP_TIME) {
         SetUnitSelected(nullptr);

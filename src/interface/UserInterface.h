@@ -31,13 +31,16 @@ public:
     static constexpr float SWIPE_SPEED = 5.0f;
     /// A selected archer facing the enemy is followed this far ahead of it.
     static constexpr float ARCHER_LOOK_AHEAD = 2.2f;
+    /// lastTapTime when there was no tap to pair with.
+    static constexpr double NO_TAP = -1e9;
 
     /// Always false: while false the current panel's knob eases back to its rest.
     bool isJoystickTouch = false;
     static inline UserInterface* instance = nullptr;
     bool isScreenMoveSwipe = false; ///< a touch of the current gesture moved as a swipe
-    /// Game time of the last pointer-up on the battlefield while a unit was selected.
-    double lastTapTime = -1e9;
+    /// Game time of the last pointer-up on the battlefield while a unit was selected
+    /// (a tap; the release of an archer's shot is none).
+    double lastTapTime = NO_TAP;
     bool debugKeyDown = false; ///< a development key acted; waits until no key is held
     bool isUnitSelectionEnabled = true;  ///< a scripted level may stop taps from selecting
     bool isCameraMovementEnabled = true; ///< false: no touch counts as a battlefield touch
@@ -66,11 +69,13 @@ public:
     /// The HUD's deselect button.
     void DeselectUnit();
     /// Bound to the pointer-up of the battlefield's scroll view: a second tap within
-    /// DOUBLE_TAP_TIME releases the unit (and selects another under the finger).
+    /// DOUBLE_TAP_TIME releases the unit (and selects another under the finger). The
+    /// pointer that looses the selected archer's arrow is not a tap.
     void PointerUpOnScrollView();
     /// Selects the nearest friendly unit (statues aside) within SELECTION_RADIUS of
-    /// touch 0 when it ends in this frame, or of the mouse when its left button went
-    /// down, unless selection is off or a unit is already selected.
+    /// touch 0 when it ends in this frame (the mouse's touch, at the release, on the
+    /// desktop), or of the mouse when its left button went down while it makes no
+    /// touch; unless selection is off or a unit is already selected.
     void CheckForTouchOnUnit();
     /// Keeps `star` over the side's driven unit, or hidden and parked when none.
     static void UpdateStar(engine::GameObject* star, const Team* team);

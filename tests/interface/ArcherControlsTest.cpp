@@ -213,4 +213,58 @@ TEST_F(ArcherControlsTest, TheArrowCameraFollowsOnlyWhileHeldAndBlocksNewDraws) 
     EXPECT_EQ(Panel().arrow.Get(), nullptr);
 }
 
+/// With a finger (true) or the mouse (false).
+class ArcherShotsTest : public ArcherControlsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    /// One shot through the player's pointer: drawn for `frames`, then let go.
+    void Shoot(Vec2 at, int frames) {
+        if (GetParam()) {
+            Pull(at, at - Vec2{0.2f * Screen().x, 0}, frames);
+            Lift(at - Vec2{0.2f * Screen().x, 0});
+        } else {
+            input->InjectMouseMove(at);
+            input->InjectMouseDown(0, at);
+            RunFrames(frames);
+            input->InjectMouseUp(0, at);
+            RunFrames(2);
+        }
+    }
+    void Tap(Vec2 at) {
+        if (GetParam()) FingerTap(at);
+        else MouseClick(at);
+    }
+};
+
+TEST_P(ArcherShotsTest, QuickShotsAndTheSelectingPressNeverHandTheArcherBackButADoubleTapDoes) {
+    engine::Application::SetMobilePlatform(GetParam());
+    Start();
+    auto& archer = static_cast<Archer&>(Friendly(UnitType::ARCHER, Spot(-3)));
+    ClearFriendlyUnitsExcept({&archer});
+    RunFrames(1);
+    Tap(ScreenOf(archer));
+    ASSERT_EQ(Selected(), &archer) << "taken by the player's own pointer";
+    RunFrames(1);
+    const Vec2 ground = At(0.75f, 0.45f);
+    ASSERT_FALSE(game::UserInterface::IsOverInterface(engine::MOUSE_FINGER_ID, ground));
+
+    // Shots in quick succession: every release comes well within a double tap's time
+    // of the one before (and of the press that took the archer).
+    int shots = 0;
+    for (int i = 0; i < 4; ++i) {
+        Shoot(ground, 12);
+        if (archer.hasReleased && archer.drawPower >= Archer::MIN_RELEASE_POWER) ++shots;
+        ASSERT_EQ(Selected(), &archer) << "shot " << i;
+    }
+    EXPECT_GE(shots, 2) << "the arrows flew";
+
+    RunGameSeconds(1.0);
+    Tap(ground);
+    EXPECT_EQ(Selected(), &archer) << "one tap keeps it";
+    Tap(ground);
+    EXPECT_EQ(Selected(), nullptr) << "a real double tap on empty ground releases it";
+}
+
+INSTANTIATE_TEST_SUITE_P(FingerOrMouse, ArcherShotsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Finger" : "Mouse"; });
+
 } // namespace

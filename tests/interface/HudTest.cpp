@@ -22,7 +22,9 @@
 #include "interface/HudTestSupport.h"
 #include "interface/HudUnitButton.h"
 #include "interface/StartOfGameScroll.h"
+#include "interface/WinMenu.h"
 #include "progress/CampaignData.h"
+#include "progress/ShopData.h"
 
 namespace {
 
@@ -381,6 +383,28 @@ TEST_F(HudTest, TheStartHidesScreensAndPromptsAndTheRestartButtonOnlyInATourname
     EXPECT_TRUE(hud.restartButton->ActiveSelf()) << "a campaign match may be restarted";
     ASSERT_TRUE(hud.deselectButton);
     EXPECT_EQ(hud.deselectButton->Owner().Parent(), hud.selectedUnit.Get()) << "the badge carries the deselect button";
+}
+
+} // namespace
+
+namespace {
+
+// --- The win screen -----------------------------------------------------------------
+
+TEST_F(HudTest, TheWinScreenShowsTheGemsTheMatchGave) {
+    Game& match = StartMatch("Level1");
+    game::ShopData::Load();
+    const int32_t before = game::ShopData::gems;
+    RunGameSeconds(1.0);
+    match.Win();
+    RunGameSeconds(4.2, 400);
+    ASSERT_TRUE(Hud::instance->winScreen->ActiveInHierarchy());
+    RunFrames(2); // time stands still on the screen
+    const auto* menu = Hud::instance->winScreen->GetComponent<game::WinMenu>();
+    ASSERT_TRUE(menu && menu->gemsText);
+    EXPECT_GT(match.gemReward, 0);
+    EXPECT_EQ(game::ShopData::gems, before + match.gemReward) << "the store got them";
+    EXPECT_EQ(menu->gemsText->text, std::to_string(match.gemReward)) << "and the screen says so";
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // keys to drive it, the release button, and then the army wins the level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "core/Game.h"
 #include "core/Team.h"
 #include "core/Unit.h"
@@ -76,8 +80,16 @@ TEST_F(PlayLevel1Test, ANewPlayerWinsTheFirstLevelWithTheMouseAndKeysAlone) {
         // Two more miners first, then swordsmen whenever the gold allows.
         const bool wantMiner = Living(user, UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER] < 4;
         const int before = user.GetPopulation();
+        std::vector<std::pair<const Unit*, int>> fielded;
+        for (const Unit* unit : user.units) fielded.emplace_back(unit, unit->population);
         if (user.GetPopulation() < Game::POPULATION_LIMIT) Click(wantMiner ? *minerButton : *swordButton);
-        EXPECT_GE(user.GetPopulation(), before);
+        // The fight goes on during the click: only the fallen may lower the count.
+        int fallen = 0;
+        for (const auto& [unit, population] : fielded) {
+            const auto still = std::find(user.units.begin(), user.units.end(), unit);
+            if (still == user.units.end() || (*still)->IsDead()) fallen += population;
+        }
+        EXPECT_GE(user.GetPopulation() + fallen, before);
 
         // Once there is an army: take one swordsman, drive it forward, swing, hand it back.
         if (!drove && Living(user, UnitType::RIVOREZURA) >= 3) {

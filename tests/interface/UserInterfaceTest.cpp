@@ -13,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "interface/ArcherControls.h"
 #include "interface/DirectControlFixture.h"
@@ -157,6 +158,47 @@ TEST_F(UserInterfaceTest, ASwipeAcrossAUnitDoesNotSelectItButASlowDragDoes) {
     EXPECT_EQ(Selected(), nullptr) << "a swipe";
     Drag(on - Vec2{24, 0}, on, 12); // 2 px a frame
     EXPECT_EQ(Selected(), &swordsman) << "a slow drag";
+}
+
+TEST_F(UserInterfaceTest, TheMouseSelectsAtItsReleaseAndADragFromAUnitSelectsNothing) {
+    Start();
+    Unit& swordsman = Friendly(UnitType::RIVOREZURA, Spot(0));
+    ClearFriendlyUnitsExcept({&swordsman});
+    RunFrames(1);
+    const Vec2 on = ScreenOf(swordsman);
+    input->InjectMouseMove(on);
+    input->InjectMouseDown(0, on);
+    RunFrames(1);
+    EXPECT_EQ(Selected(), nullptr) << "the press alone takes nobody";
+    for (int i = 1; i <= 5; ++i) {
+        input->InjectMouseMove(on + Vec2{30.0f * static_cast<float>(i), 0});
+        RunFrames(1);
+    }
+    input->InjectMouseUp(0, on + Vec2{150, 0});
+    RunFrames(1);
+    EXPECT_EQ(Selected(), nullptr) << "a drag that starts on a unit scrolls and selects nothing";
+    MouseClick(on);
+    EXPECT_EQ(Selected(), &swordsman) << "a click does";
+}
+
+TEST_F(UserInterfaceTest, TheMouseWheelScrollsTheField) {
+    Game& game = StartMatch("Level1");
+    RunFrames(2);
+    game.SetCameraPosition(CenterX(), 1.0f);
+    RunFrames(1);
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    const Vec2 field{screen.x * 0.5f, screen.y * 0.55f};
+    ASSERT_FALSE(UserInterface::IsOverInterface(engine::MOUSE_FINGER_ID, field)) << "open field under the mouse";
+    const auto cameraX = [] { return Camera().Owner().GetTransform().Position().x; };
+    const float start = cameraX();
+    input->InjectMouseMove(field);
+    input->InjectScroll({0, -3}); // toward the player: further right, as further down a list
+    RunFrames(1);
+    const float turned = cameraX();
+    EXPECT_GT(turned, start + 0.5f);
+    input->InjectScroll({0, 3});
+    RunFrames(1);
+    EXPECT_NEAR(cameraX(), start, 1e-2f) << "and back";
 }
 
 TEST_F(UserInterfaceTest, AQuickTouchOnAHudButtonSelectsNothingButAHeldOneEndsAsAFieldTouch) {

@@ -105,9 +105,12 @@ void ScrollRect::EndDrag() {
 
 void ScrollRect::Wheel(Vec2 delta) {
     velocity = {};
-    // A vertical-only view also takes the wheel's x; content moves against the wheel.
+    // Content moves against the wheel. A sideways-only view takes the common wheel's
+    // turns too, toward the player showing what lies to the right (as further down a
+    // list); a vertical-only view ignores the wheel's x.
     Vec2 move{-delta.x * scrollSensitivity, -delta.y * scrollSensitivity};
     if (!horizontal && vertical) move = {0, -delta.y * scrollSensitivity};
+    if (horizontal && !vertical && std::fabs(delta.y) > std::fabs(delta.x)) move = {delta.y * scrollSensitivity, 0};
     if (MoveContent(move)) RaiseChanged();
 }
 

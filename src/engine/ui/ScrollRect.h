@@ -57,7 +57,7 @@ public:
     void EndDrag();
     void PointerUp(int finger) { onPointerUp.Invoke(finger); }
     /// The mouse wheel turned over the view (y up: away from the player, which shows
-    /// what lies above).
+    /// what lies above; a view that scrolls only sideways shows what lies left).
     void Wheel(Vec2 delta);
     /// Inertia; once per frame with the real delta.
     void Advance(float realDelta);

@@ -124,6 +124,25 @@ TEST_F(ScrollRectTest, MouseWheelOverTheViewScrolls) {
     EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
 }
 
+TEST_F(ScrollRectTest, ASidewaysViewTakesTheCommonWheelToo) {
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    scroll->SetContentSize({1600, 300}); // 1200 to travel, starting half way
+    const float s = scroll->scrollSensitivity;
+    struct Case {
+        Vec2 wheel;
+        float moved; ///< content x, canvas units
+    };
+    for (const Case c : {Case{{0, -2}, -2 * s}, Case{{0, 2}, 2 * s}, Case{{1, 0}, -s}, Case{{3, -1}, -3 * s}}) {
+        const float before = content->anchoredPosition.x;
+        input->InjectMouseMove(CenterOf(scroll));
+        input->InjectScroll(c.wheel);
+        Frame();
+        EXPECT_NEAR(content->anchoredPosition.x - before, c.moved, 1e-3f) << c.wheel.x << "," << c.wheel.y;
+        EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0) << "never up or down";
+    }
+}
+
 TEST_F(ScrollRectTest, ContentOutsideTheViewportTakesNoPointers) {
     // The item scrolled above the view is cut away: the view is hit instead.
     content->anchoredPosition.y = 500;
