@@ -70,6 +70,8 @@ void EndlessDeadsData::StartNewEndlessDeadsCampaign() {
     CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
     CampaignData::Load();
     daysSurvivedInLastRun = GetNight() + 1;
+    // The old run's keys and its armory slot are cleared in one commit.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     if (GetBestDaysSurvived() < daysSurvivedInLastRun) WriteInt(BEST_DAYS_SURVIVED, daysSurvivedInLastRun);
     engine::PreferenceStore* store = Store();
     if (!store) return;

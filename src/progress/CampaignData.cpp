@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "engine/content/Json.h"
@@ -92,61 +93,99 @@ std::optional<bool> ToBool(const engine::Json& value) {
     return value.get<bool>();
 }
 
-void LogWrongType(std::string_view key, std::string_view field, const engine::Json& value) {
-    engine::Log::Warning("CampaignData: \"", key, "\" field \"", field, "\" has the wrong type (", value.type_name(),
-                         "); kept the current value");
-}
+// What each slot key held when its damage was last told. Every read loads the
+// record again, so the same damage is told once, not at every read.
+std::map<std::string, std::string, std::less<>> toldDamage;
+
+/// The damage found in one reading of a slot record, told unless that same record was told before.
+class DamageReport {
+public:
+    DamageReport(const engine::PreferenceStore& store, std::string key) : key(std::move(key)) {
+        // Tells apart a text, a value of another type and a value that could not be loaded.
+        if (store.HasKey(this->key)) {
+            const std::string text = store.GetString(this->key, "?");
+            seen = text == "?" && store.GetString(this->key, "") != "?" ? "n" : "t" + text;
+        } else {
+            seen = "u";
+        }
+        auto told = toldDamage.find(this->key);
+        quiet = told != toldDamage.end() && told->second == seen;
+    }
+    ~DamageReport() {
+        if (damaged) toldDamage[key] = seen;
+    }
+    DamageReport(const DamageReport&) = delete;
+    DamageReport& operator=(const DamageReport&) = delete;
+
+    template <typename... Parts>
+    void Warn(const Parts&... parts) {
+        damaged = true;
+        if (!quiet) engine::Log::Warning("CampaignData: \"", key, "\" ", parts...);
+    }
+    void WrongType(std::string_view field, const engine::Json& value) {
+        Warn("field \"", field, "\" has the wrong type (", value.type_name(), "); kept the current value");
+    }
+    const std::string& Key() const { return key; }
+
+private:
+    std::string key;
+    std::string seen;
+    bool quiet = false;
+    bool damaged = false;
+};
 
 /// Copies one field of the record when present and of the right type.
 template <typename T, typename Convert>
-void CopyField(const engine::Json& record, std::string_view key, const char* field, T& target, Convert convert) {
+void CopyField(const engine::Json& record, DamageReport& report, const char* field, T& target, Convert convert) {
     auto found = record.find(field);
     if (found == record.end()) return;
     if (auto value = convert(*found)) {
         target = *value;
     } else {
-        LogWrongType(key, field, *found);
+        report.WrongType(field, *found);
     }
 }
 
-/// The parsed record of a slot: nullopt when there is none or it is damaged (logged).
-std::optional<engine::Json> ReadSlotRecord(const engine::PreferenceStore& store, const std::string& key) {
+/// The parsed record of a slot: nullopt when there is none or it is damaged (reported).
+std::optional<engine::Json> ReadSlotRecord(const engine::PreferenceStore& store, DamageReport& report) {
+    const std::string& key = report.Key();
+    if (store.HasUnreadableValue(key)) {
+        report.Warn("is not a string, int or float; read as an empty record");
+        return std::nullopt;
+    }
     if (!store.HasKey(key)) return std::nullopt;
     // A value of another type reads as the fallback whatever it is.
     const std::string text = store.GetString(key, "");
     if (text.empty() && store.GetString(key, "?") == "?") {
-        engine::Log::Warning("CampaignData: \"", key, "\" is not a text; read as an empty record");
+        report.Warn("is not a text; read as an empty record");
         return std::nullopt;
     }
     std::string error;
     std::optional<engine::Json> parsed = engine::ParseJson(text, engine::JSON_MAX_DEPTH, &error);
     if (!parsed) {
-        engine::Log::Warning("CampaignData: \"", key, "\" is unreadable (", error, "); read as an empty record");
+        report.Warn("is unreadable (", error, "); read as an empty record");
         return std::nullopt;
     }
     if (!parsed->is_object()) {
-        engine::Log::Warning("CampaignData: \"", key, "\" is not an object (", parsed->type_name(),
-                             "); read as an empty record");
+        report.Warn("is not an object (", parsed->type_name(), "); read as an empty record");
         return std::nullopt;
     }
     return parsed;
 }
 
-std::optional<engine::Json> PeekSlot(int32_t saveSlot) {
-    engine::PreferenceStore* store = Store("GetSaveSlot");
-    if (!store) return std::nullopt;
-    return ReadSlotRecord(*store, CampaignData::SaveSlotKey(saveSlot));
-}
-
-/// A member of a peeked record, converted; nullopt when absent or wrong-typed (logged).
+/// A member of a slot's record, read without touching the progress; nullopt when
+/// absent or wrong-typed (reported).
 template <typename Convert>
 auto PeekField(int32_t saveSlot, const char* field, Convert convert) -> decltype(convert(engine::Json())) {
-    std::optional<engine::Json> record = PeekSlot(saveSlot);
+    engine::PreferenceStore* store = Store("GetSaveSlot");
+    if (!store) return std::nullopt;
+    DamageReport report(*store, CampaignData::SaveSlotKey(saveSlot));
+    std::optional<engine::Json> record = ReadSlotRecord(*store, report);
     if (!record) return std::nullopt;
     auto found = record->find(field);
     if (found == record->end()) return std::nullopt;
     auto value = convert(*found);
-    if (!value) LogWrongType(CampaignData::SaveSlotKey(saveSlot), field, *found);
+    if (!value) report.WrongType(field, *found);
     return value;
 }
 
@@ -266,31 +305,35 @@ void CampaignData::Load() {
     engine::PreferenceStore* store = Store("Load");
     if (store) {
         const std::string key = GetSaveSlotFromIndex();
-        if (!store->HasKey(key)) {
+        // Only a missing record is written at once; a damaged one stays on disk until
+        // the next real save of the slot.
+        if (!store->HasKey(key) && !store->HasUnreadableValue(key)) {
             StartFreshProgress();
             Save();
-        } else if (std::optional<engine::Json> record = ReadSlotRecord(*store, key)) {
-            CopyField(*record, key, "level", level, ToInt);
-            CopyField(*record, key, "difficulty", difficulty, ToInt);
-            CopyField(*record, key, "time", time, ToFloat);
-            CopyField(*record, key, "upgradePoints", upgradePoints, ToInt);
-            CopyField(*record, key, "hasShownDefendTip", hasShownDefendTip, ToBool);
-            CopyField(*record, key, "hasShownAttackTip", hasShownAttackTip, ToBool);
-            CopyField(*record, key, "isCampaignFinished", isCampaignFinished, ToBool);
-            CopyField(*record, key, "finishedCampaignLevelSelected", finishedCampaignLevelSelected, ToInt);
-            CopyField(*record, key, "isTrackingTotalPlayTime", isTrackingTotalPlayTime, ToBool);
-            CopyField(*record, key, "totalTime", totalTime, ToFloat);
-            auto saved = record->find("upgrades");
-            if (saved != record->end()) {
-                if (!saved->is_object()) {
-                    LogWrongType(key, "upgrades", *saved);
-                } else {
-                    for (auto it = saved->begin(); it != saved->end(); ++it) {
-                        if (std::optional<int32_t> upgradeLevel = ToInt(it.value())) {
-                            upgrades[it.key()] = *upgradeLevel;
-                        } else {
-                            engine::Log::Warning("CampaignData: \"", key, "\" upgrade \"", it.key(),
-                                                 "\" has the wrong type (", it.value().type_name(), "); ignored");
+        } else {
+            DamageReport report(*store, key);
+            if (std::optional<engine::Json> record = ReadSlotRecord(*store, report)) {
+                CopyField(*record, report, "level", level, ToInt);
+                CopyField(*record, report, "difficulty", difficulty, ToInt);
+                CopyField(*record, report, "time", time, ToFloat);
+                CopyField(*record, report, "upgradePoints", upgradePoints, ToInt);
+                CopyField(*record, report, "hasShownDefendTip", hasShownDefendTip, ToBool);
+                CopyField(*record, report, "hasShownAttackTip", hasShownAttackTip, ToBool);
+                CopyField(*record, report, "isCampaignFinished", isCampaignFinished, ToBool);
+                CopyField(*record, report, "finishedCampaignLevelSelected", finishedCampaignLevelSelected, ToInt);
+                CopyField(*record, report, "isTrackingTotalPlayTime", isTrackingTotalPlayTime, ToBool);
+                CopyField(*record, report, "totalTime", totalTime, ToFloat);
+                auto saved = record->find("upgrades");
+                if (saved != record->end()) {
+                    if (!saved->is_object()) {
+                        report.WrongType("upgrades", *saved);
+                    } else {
+                        for (auto it = saved->begin(); it != saved->end(); ++it) {
+                            if (std::optional<int32_t> upgradeLevel = ToInt(it.value()))
+                                upgrades[it.key()] = *upgradeLevel;
+                            else
+                                report.Warn("upgrade \"", it.key(), "\" has the wrong type (",
+                                            it.value().type_name(), "); ignored");
                         }
                     }
                 }
@@ -328,6 +371,7 @@ void CampaignData::Save() {
     record["upgrades"] = std::move(saved);
     store->SetString(GetSaveSlotFromIndex(), record.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
     store->Flush();
+    toldDamage.erase(GetSaveSlotFromIndex());
 }
 
 const CampaignData& CampaignData::GetData() {
@@ -410,6 +454,9 @@ bool CampaignData::SpendUpgradePoint() {
 }
 
 bool CampaignData::NextLevel() {
+    // The level, its points and the free sword are one commit: a kill never keeps
+    // the new level without its gift.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     ++level;
     upgradePoints = std::clamp(upgradePoints + POINTS_PER_WON_LEVEL, 0, MAX_UPGRADE_POINTS);
     if (level > CAMPAIGN_LEVEL_COUNT) {
@@ -506,6 +553,8 @@ bool CampaignData::GetSaveSlotIsFinished(int32_t saveSlot) {
 
 void CampaignData::Reset() {
     ++revision;
+    // The old record goes and the fresh one comes in one commit.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     if (engine::PreferenceStore* store = Store("Reset")) {
         store->DeleteKey(GetSaveSlotFromIndex());
         store->Flush();
@@ -521,6 +570,7 @@ void CampaignData::ResetSlot(int32_t slot) {
         store->DeleteKey(SaveSlotKey(slot));
         store->Flush();
     }
+    toldDamage.erase(SaveSlotKey(slot));
     // Another slot's record going away says nothing about the progress in play.
     if (slot != saveSlotIndex) return;
     isLoaded = false;
@@ -560,6 +610,7 @@ void CampaignData::ResetProcessState() {
     isLoaded = false;
     saveSlotIndex = 0;
     data = nullptr;
+    toldDamage.clear();
 }
 
 } // namespace game

@@ -11,8 +11,10 @@
 // maximum, titles, difficulty modifier) loads first, so a field changed in memory
 // without Save is lost at the next read. Save writes the whole record and flushes.
 //
-// Damaged records: unparsable text counts as an empty record; a wrong-typed field
-// keeps the current value; neither is written back; one log line names the key.
+// Damaged records (unparsable text, a value the preference store could not load, a
+// wrong-typed or out-of-range field): the record counts as empty, or the field keeps
+// its current value; nothing is written back until the slot's next real save, and
+// one log line names the key once for each damaged text, not at every read.
 // Limits: main thread only; the preference store and templates are the process's
 // current ones (engine::PreferenceStore::Current(), engine::Templates::Current()).
 #include <array>

@@ -232,6 +232,10 @@ void LootBoxData::Load() {
     isLoaded = true;
     engine::PreferenceStore* store = Store();
     if (!store) return;
+    if (store->HasUnreadableValue(RECORD_KEY)) {
+        engine::Log::Warning(RECORD_KEY, ": saved record is not a string, int or float; defaults kept");
+        return;
+    }
     if (!store->HasKey(RECORD_KEY)) {
         lootBoxSaveData = LootBoxSaveData{};
         Save();
@@ -283,8 +287,8 @@ int32_t LootBoxData::GetNumberOfStarChestsToCollect() {
 
 void LootBoxData::CollectStarChests() {
     Load();
-    // The gem store saves the chests before this record forgets them: a kill in
-    // between gives a chest twice rather than none.
+    // The chests move from this record into the inventory in one commit.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     ShopData::GiveItem(ShopData::Item::BASIC_LOOT_BOX, lootBoxSaveData.lootBoxesToCollect, true);
     lootBoxSaveData.lootBoxesToCollect = 0;
     if (presentation.playSound) presentation.playSound(STAR_CHEST_SOUND);
@@ -296,8 +300,9 @@ bool LootBoxData::OpenLootBox() {
     ShopData::Load();
     if (ShopData::GetNumberOfItemInInventory(ShopData::Item::BASIC_LOOT_BOX) < 1) return false;
 
-    // Draw and grant before the chest is taken: the grants sit in the gem store's
-    // fields, and the one save that takes the chest keeps them all.
+    // The chest taken and every prize granted (a skin prize saves two records) are
+    // one commit: a kill leaves the chest unopened or opened, never both.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     LootBox box;
     box.granted.reserve(box.items.size());
     for (const LootBoxItem& item : box.items) box.granted.push_back(item.GrantWithoutSaving());
@@ -306,6 +311,7 @@ bool LootBoxData::OpenLootBox() {
         ShopData::Save();
     }
     Save();
+    commit.Commit();
     KorrathAnalytics::ReportEvent("Open Chest");
     lastOpened = std::move(box);
     GenerateAndDisplayOpeningLootBox();
@@ -479,6 +485,8 @@ bool DailyChestData::SkipUnlocking() {
     const int32_t cost = GetGemCostToSkip();
     ShopData::Load();
     if (ShopData::gems < cost) return false;
+    // The gems paid and the unlock skipped go in one commit.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     ShopData::SpendGems(cost);
     timeStartedUnlocking = Now() - TWO_DAYS;
     Save();
@@ -493,8 +501,8 @@ void DailyChestData::Collect() {
     currentState = DAILY_CHEST_STATE::WAITING;
     hasBeenOpened = true;
     timeOfLastUnlock = Now();
-    // The chest is saved by the gem store before this state moves on: a kill in
-    // between may give it twice, never lose it.
+    // The chest given and the state moved on go in one commit.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     ShopData::GiveItem(ShopData::Item::BASIC_LOOT_BOX, 1, false);
     if (presentation.awardedChestPopup) presentation.awardedChestPopup(false);
     Save();

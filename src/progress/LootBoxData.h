@@ -4,9 +4,10 @@
 // and the daily chest's timer state (DailyChestData, four plain preference keys).
 //
 // Chests themselves are the inventory item BASIC_LOOT_BOX of ShopData. Opening a
-// chest takes it and grants all four prizes before the one save of the gem store,
-// so a kill of the game at any point loses neither the chest nor a prize; the
-// opening screen only reveals what the chest held.
+// chest takes it and grants all four prizes in one commit of every record they
+// touch, so a kill of the game at any point loses neither the chest nor a prize and
+// gives neither twice; the opening screen only reveals what the chest held. Every
+// other operation here that changes more than one record commits them together too.
 //
 // Popups, the opening screen and sounds belong to later screens: they are reached
 // through the Presentation hooks, which do nothing until a screen sets them.

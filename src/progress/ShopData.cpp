@@ -187,6 +187,10 @@ void ShopData::Load() {
     // (one that fails authentication counts as absent, logged by the secure store).
     engine::Log::Debug("Attempt to pull ", RECORD_KEY);
     auto decrypted = SecureCopy(*store).GetString(RECORD_KEY);
+    if (!decrypted && store->HasUnreadableValue(RECORD_KEY)) {
+        engine::Log::Warning(RECORD_KEY, ": saved record is not a string, int or float; defaults kept");
+        return;
+    }
     if (!decrypted && !store->HasKey(RECORD_KEY)) {
         Save();
         return;
@@ -225,6 +229,9 @@ void ShopData::Save() {
     record["inventory"] = std::move(items);
     const std::string text = record.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 
+    // Both copies and the redemption claim are one commit: a kill never leaves the
+    // copies telling different balances.
+    engine::PreferenceStore::CommitScope commit(store);
     SecureCopy(*store).SetString(RECORD_KEY, text);
     store->Flush();
     store->SetString(RECORD_KEY, text);
@@ -250,8 +257,10 @@ void ShopData::GiveGems(int32_t amount, std::string_view eventId, bool hasAnimat
 }
 
 void ShopData::GiveItem(Item item, int32_t count, bool hasAnimation) {
-    if (count <= 0) {
-        if (count < 0) engine::Log::Warning("ShopData.GiveItem: a negative count (", count, ") gives nothing");
+    // Zero is a gift all the same (collecting no star chests reports it); only a
+    // negative count, which would take items, is refused.
+    if (count < 0) {
+        engine::Log::Warning("ShopData.GiveItem: a negative count (", count, ") gives nothing");
         return;
     }
     Load();

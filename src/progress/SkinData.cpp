@@ -24,6 +24,17 @@ Skin& DefaultSkin() {
     return none;
 }
 
+// The saved record could not be read whole: it stays on disk as it is until a real
+// save (a purchase, a skin chosen), so a mere read or the first dressing of a unit
+// never replaces it with defaults.
+bool recordDamaged = false;
+
+template <typename... Parts>
+void ReportDamage(const Parts&... parts) {
+    recordDamaged = true;
+    engine::Log::Warning(SkinData::RECORD_KEY, ": ", parts...);
+}
+
 std::string LastSegment(std::string_view path) {
     const size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -62,28 +73,38 @@ void ReadByUnit(const engine::Json& record, const char* member, Apply apply) {
     auto found = record.find(member);
     if (found == record.end()) return;
     if (!found->is_object()) {
-        engine::Log::Warning(SkinData::RECORD_KEY, ": \"", member, "\" is not an object; kept");
+        ReportDamage("\"", member, "\" is not an object; kept");
         return;
     }
     for (const auto& [name, value] : found->items()) {
         Skin::SkinableUnit unit;
         if (!engine::EnumFromName(name, unit)) {
-            engine::Log::Warning(SkinData::RECORD_KEY, ": \"", member, "\" names no skinnable unit: ", name, "; skipped");
+            ReportDamage("\"", member, "\" names no skinnable unit: ", name, "; skipped");
             continue;
         }
         apply(unit, value);
     }
 }
 
-void ReadRecordText(const std::string& text) {
+void ReadRecordText(const engine::PreferenceStore& store) {
+    if (store.HasUnreadableValue(SkinData::RECORD_KEY)) {
+        ReportDamage("saved record is not a string, int or float; defaults kept");
+        return;
+    }
+    // A value of another type reads as whichever fallback is asked for.
+    const std::string text = store.GetString(SkinData::RECORD_KEY, "?");
+    if (text == "?" && store.GetString(SkinData::RECORD_KEY, "") != "?") {
+        ReportDamage("saved record is not a text; defaults kept");
+        return;
+    }
     std::string error;
     auto parsed = engine::ParseJson(text, engine::JSON_MAX_DEPTH, &error);
     if (!parsed) {
-        engine::Log::Warning(SkinData::RECORD_KEY, ": saved record is unreadable (", error, "); defaults kept");
+        ReportDamage("saved record is unreadable (", error, "); defaults kept");
         return;
     }
     if (!parsed->is_object()) {
-        engine::Log::Warning(SkinData::RECORD_KEY, ": saved record is not an object; defaults kept");
+        ReportDamage("saved record is not an object; defaults kept");
         return;
     }
     if (auto current = parsed->find("currentSkins"); current != parsed->end() && current->is_object()) {
@@ -92,8 +113,7 @@ void ReadRecordText(const std::string& text) {
             if (value.is_string()) {
                 next[unit] = value.get<std::string>();
             } else {
-                engine::Log::Warning(SkinData::RECORD_KEY, ": current skin of ", engine::EnumName(unit),
-                                     " is not a text; kept");
+                ReportDamage("current skin of ", engine::EnumName(unit), " is not a text; kept");
                 if (auto old = SkinData::currentSkinForEachUnit.find(unit); old != SkinData::currentSkinForEachUnit.end())
                     next[unit] = old->second;
             }
@@ -109,15 +129,13 @@ void ReadRecordText(const std::string& text) {
         ReadByUnit(*parsed, "purchasedSkins", [&](Skin::SkinableUnit unit, const engine::Json& value) {
             auto& names = next[unit];
             if (!value.is_array()) {
-                engine::Log::Warning(SkinData::RECORD_KEY, ": purchased skins of ", engine::EnumName(unit),
-                                     " are not a list; kept");
+                ReportDamage("purchased skins of ", engine::EnumName(unit), " are not a list; kept");
                 if (auto old = SkinData::purchasedSkins.find(unit); old != SkinData::purchasedSkins.end()) names = old->second;
                 return;
             }
             for (const auto& name : value) {
                 if (name.is_string()) names.push_back(name.get<std::string>());
-                else engine::Log::Warning(SkinData::RECORD_KEY, ": a purchased skin of ", engine::EnumName(unit),
-                                          " is not a text; skipped");
+                else ReportDamage("a purchased skin of ", engine::EnumName(unit), " is not a text; skipped");
             }
         });
         SkinData::purchasedSkins = std::move(next);
@@ -147,11 +165,12 @@ void SkinData::Load() {
         engine::Log::Warning("SkinData: no preference store; skins are not saved");
         return;
     }
-    if (!store->HasKey(RECORD_KEY)) {
+    // Only a missing record is written at once.
+    if (!store->HasKey(RECORD_KEY) && !store->HasUnreadableValue(RECORD_KEY)) {
         Save();
         return;
     }
-    ReadRecordText(store->GetString(RECORD_KEY));
+    ReadRecordText(*store);
 }
 
 void SkinData::Save() {
@@ -173,6 +192,7 @@ void SkinData::Save() {
     engine::Log::Debug(text);
     store->SetString(RECORD_KEY, text);
     store->Flush();
+    recordDamaged = false;
 }
 
 SkinData::SkinList* SkinData::GetSkins(UnitType unitType) {
@@ -241,6 +261,8 @@ bool SkinData::Purchase(Skin::SkinableUnit unit, std::string_view skinName, bool
     if (skin->cost > 0)
         KorrathAnalytics::ReportEvent("Purchase Skin",
                                       {{"skin", std::string(skinName)}, {"cost", static_cast<int64_t>(skin->cost)}}, "");
+    // The gems paid and the skin owned reach the disk together or not at all.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     ShopData::Save();
     Save();
     return true;
@@ -277,7 +299,12 @@ const Skin& SkinData::GetCurrentSkin(Skin::SkinableUnit unit) {
     if (const SkinList* list = GetSkins(unit))
         for (const Skin* skin : *list)
             if (skin->cost == 0) {
-                SetSkin(unit, skin->name, false);
+                if (recordDamaged) {
+                    // Worn for now; saved with the record's next real save.
+                    currentSkinForEachUnit[unit] = skin->name;
+                } else {
+                    SetSkin(unit, skin->name, false);
+                }
                 return *skin;
             }
     return None();
@@ -306,6 +333,7 @@ void SkinData::Unload() {
     purchasedSkins.clear();
     currentSkinForEachUnit.clear();
     isLoaded = false;
+    recordDamaged = false;
 }
 
 } // namespace game

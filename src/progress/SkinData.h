@@ -13,8 +13,10 @@
 // Loads once per process. A name that is not in the unit's catalogue can be neither
 // bought nor equipped (false, nothing changes); a stored name that left the catalogue
 // reads as the built-in "Default" skin. Damaged records: unparsable text is an empty
-// record, a wrong-typed or missing member keeps the current value, nothing is written
-// back on a read, one log line names what was ignored.
+// record, a wrong-typed or missing member keeps the current value, one log line names
+// what was ignored, and the record stays on disk as it is until a real save (a
+// purchase or a skin chosen): neither a read nor the first dressing of a unit with
+// its free skin writes it back.
 // Limits: main thread only; uses the process's current preference store, templates
 // and resource index. Lists answered by GetSkins are the catalogue's own (the skin
 // shop sorts them in place); the skins they point at live until Unload.

@@ -430,6 +430,8 @@ void TournamentData::ProgressToNextRound() {
 void TournamentData::FinishTournament() {
     if (!isLoaded) Load();
     engine::Log::Info("Finish Tournament");
+    // A crown and the achievements it unlocks are one commit with the finished record.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     if (hasStarted) {
         if (HasWonTournament()) {
             KorrathAnalytics::ReportEvent("Win Tournament", "");

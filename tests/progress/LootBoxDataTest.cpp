@@ -153,6 +153,14 @@ TEST_F(LootBoxDataTest, CollectingStarChestsMovesThemIntoTheInventory) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["name"], "Chest Received");
     EXPECT_EQ(lines[0]["values"].dump(), R"({"chests":2})");
+
+    // Nothing left to collect: the gift of no chests is still reported.
+    LootBoxData::CollectStarChests();
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::BASIC_LOOT_BOX), 2);
+    const auto after = EventLines();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1]["name"], "Chest Received");
+    EXPECT_EQ(after[1]["values"].dump(), R"({"chests":0})");
 }
 
 TEST_F(LootBoxDataTest, PoolHoldsGemsItemsAndPaidSkinsWithTheirWeights) {

@@ -250,10 +250,13 @@ TEST_F(ShopDataTest, GiveItemLoadsFirstAndReportsChests) {
     ShopData::GiveItem(Item::RIVOREZURA_RAGE, 1, false);
     EXPECT_EQ(ShopData::gems, 10);
     EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::BASIC_LOOT_BOX), 4);
+    // Zero chests are a gift all the same; a negative count is refused.
     const auto lines = EventLines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["name"], "Chest Received");
     EXPECT_EQ(lines[0]["values"].dump(), R"({"chests":3})");
+    EXPECT_EQ(lines[1]["name"], "Chest Received");
+    EXPECT_EQ(lines[1]["values"].dump(), R"({"chests":0})");
 
     Restart();
     ShopData::Load();

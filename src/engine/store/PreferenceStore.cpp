@@ -212,11 +212,13 @@ PreferenceStore::OpenOutcome PreferenceStore::OpenDatabase(std::string& why) {
 int PreferenceStore::LoadValues(std::string& why) {
     int code = ForEachRow(db, "preferences", "SELECT key, value FROM preferences", why, [&](sqlite3_stmt* row) {
         std::string key = ColumnText(row, 0);
-        if (std::optional<Value> value = ReadValue(row, 1))
+        if (std::optional<Value> value = ReadValue(row, 1)) {
             values.insert_or_assign(std::move(key), std::move(*value));
-        else
+        } else {
+            unreadable.insert(key);
             Log::Warning("preference store: ", file.string(), ": the value of key '", key,
                          "' is not a string, int or float; ignored");
+        }
     });
     if (code != SQLITE_OK) return code;
     return ForEachRow(db, "secure_values", "SELECT key, value FROM secure_values", why, [&](sqlite3_stmt* row) {
@@ -231,6 +233,7 @@ void PreferenceStore::CloseDatabase() {
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    ForgetUnreadable(key);
     values.insert_or_assign(std::string(key), std::string(value));
     pending.insert_or_assign(std::string(key), Value(std::string(value)));
 }
@@ -243,6 +246,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    ForgetUnreadable(key);
     values.insert_or_assign(std::string(key), value);
     pending.insert_or_assign(std::string(key), Value(value));
 }
@@ -260,6 +264,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
         Log::Warning("preference store: key '", key, "' cannot hold NaN; the write is ignored");
         return;
     }
+    ForgetUnreadable(key);
     values.insert_or_assign(std::string(key), value);
     pending.insert_or_assign(std::string(key), Value(value));
 }
@@ -273,7 +278,14 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
+bool PreferenceStore::HasUnreadableValue(std::string_view key) const { return unreadable.find(key) != unreadable.end(); }
+
+void PreferenceStore::ForgetUnreadable(std::string_view key) {
+    if (auto found = unreadable.find(key); found != unreadable.end()) unreadable.erase(found);
+}
+
 void PreferenceStore::DeleteKey(std::string_view key) {
+    ForgetUnreadable(key);
     // Pending even for a key not in memory: a row skipped as bad data is still on disk.
     if (auto found = values.find(key); found != values.end()) values.erase(found);
     pending.insert_or_assign(std::string(key), std::nullopt);
@@ -281,6 +293,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 
 void PreferenceStore::DeleteAll() {
     values.clear();
+    unreadable.clear();
     pending.clear();
     secureValues.clear();
     securePending.clear();

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,6 +47,10 @@ public:
     void SetFloat(std::string_view key, float value);
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
     bool HasKey(std::string_view key) const;
+    /// True when the file holds a value under `key` that could not be loaded (another
+    /// storage type, or a number beyond the types): HasKey answers false for it, yet a
+    /// store must not take it for a missing record. Cleared when the key is written or deleted.
+    bool HasUnreadableValue(std::string_view key) const;
     /// Deletions are pending until Flush, like writes.
     void DeleteKey(std::string_view key);
     /// Removes every value, the SecureStore copies included.
@@ -98,8 +103,11 @@ private:
     int LoadValues(std::string& why);
     bool WritePending(std::string& why);
     void CloseDatabase();
+    void ForgetUnreadable(std::string_view key);
 
     std::map<std::string, Value, std::less<>> values;
+    // Keys whose row on disk was skipped at load as bad data.
+    std::set<std::string, std::less<>> unreadable;
     // Keys written or deleted since the last flush; nullopt marks a deletion.
     std::map<std::string, std::optional<Value>, std::less<>> pending;
     // SecureStore's copies (base64 of nonce and ciphertext), kept and flushed alike.

@@ -1,10 +1,7 @@
 #include "engine/store/PreferenceStore.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +13,14 @@
 #include <random>
 
 #include "engine/loop/Log.h"
+#include "engine/store/ChildProcess.h"
 #include "engine/store/StoreTestFolder.h"
 
 using engine::LogCapture;
 using engine::PreferenceStore;
+using storetest::Child;
+using storetest::CHILD_TIMEOUT_MS;
+using storetest::ReadFully;
 
 namespace {
 
@@ -56,45 +57,6 @@ void RunSql(const std::filesystem::path& file, const char* statement) {
     sqlite3_free(error);
     sqlite3_close(db);
 }
-
-// A child process that is killed and reaped on every way out of the test.
-class Child {
-public:
-    explicit Child(pid_t pid) : pid(pid) {}
-    ~Child() { Kill(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    /// Kills with SIGKILL and reaps; true when the signal is what ended it.
-    bool Kill() {
-        if (pid <= 0) return false;
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-
-private:
-    pid_t pid;
-};
-
-// Reads exactly `size` bytes, waiting at most `timeoutMs` for each part; false on
-// timeout or end of file.
-bool ReadFully(int fd, void* buffer, size_t size, int timeoutMs) {
-    auto* bytes = static_cast<char*>(buffer);
-    while (size > 0) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) != 1) return false;
-        ssize_t got = read(fd, bytes, size);
-        if (got <= 0) return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-constexpr int CHILD_TIMEOUT_MS = 10000;
 
 } // namespace
 
@@ -332,12 +294,19 @@ TEST_F(PreferenceStoreTest, BadRowsAreLoggedAndSkippedWithoutSettingTheFileAside
     EXPECT_EQ(store->GetString("good"), "yes");
     EXPECT_FALSE(store->HasKey("blob"));
     EXPECT_FALSE(store->HasKey("huge"));
+    // Skipped is not missing: a store must not write defaults over such a row.
+    EXPECT_TRUE(store->HasUnreadableValue("blob"));
+    EXPECT_TRUE(store->HasUnreadableValue("huge"));
+    EXPECT_FALSE(store->HasUnreadableValue("good"));
     EXPECT_TRUE(log.Contains("'blob'")) << log.Text();
     EXPECT_TRUE(log.Contains("'huge'")) << log.Text();
     EXPECT_FALSE(log.Contains("damaged")) << log.Text();
     EXPECT_TRUE(FilesStartingWith("preferences.db.damaged-").empty());
     // A deletion reaches a row that was skipped on load.
     store->DeleteKey("blob");
+    store->SetInt("huge", 1);
+    EXPECT_FALSE(store->HasUnreadableValue("blob"));
+    EXPECT_FALSE(store->HasUnreadableValue("huge"));
     ASSERT_TRUE(store->Flush());
     store.reset();
     log.Clear();
