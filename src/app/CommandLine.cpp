@@ -29,6 +29,10 @@ bool ValidLevelName(const std::string& name) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '/')) return false;
     return true;
 }
+// Every option starts with "--" (or is "-h"): such a word is never taken as the value
+// of the option before it, so "--level --data-dir DIR" does not play a level named
+// "--data-dir".
+bool LooksLikeOption(const std::string& word) { return word.rfind("--", 0) == 0 || word == "-h"; }
 } // namespace
 
 std::string Usage() {
@@ -54,6 +58,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         auto value = [&](std::string& out) {
             if (i + 1 >= arguments.size()) {
                 result.error = arg + " needs a value";
+                return false;
+            }
+            if (LooksLikeOption(arguments[i + 1])) {
+                result.error = arg + " needs a value, not the option " + arguments[i + 1];
                 return false;
             }
             out = arguments[++i];

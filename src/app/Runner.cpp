@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/DemoTriggerBurst.h"
 #include "app/RegisterGameTypes.h"
@@ -46,11 +50,17 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void OnStopSignal(int) { stopSignal = 1; }
 
 constexpr double WINDOW_FRAME_SECONDS = 1.0 / 60.0;
+constexpr const char* SCENE_FOLDER = "scenes";
+constexpr const char* LEVEL_FOLDER = "Levels";
+constexpr const char* FIRST_SCENE_FALLBACK = "Placeholder";
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
 
 engine::Log::Level LevelFromName(const std::string& name) {
     if (name == "debug") return engine::Log::Level::DEBUG;
     if (name == "warning") return engine::Log::Level::WARNING;
     if (name == "error") return engine::Log::Level::ERROR;
+    if (name == "off") return engine::Log::Level::OFF;
     return engine::Log::Level::INFO;
 }
 
@@ -63,6 +73,59 @@ std::string StoreFileName(const engine::Settings& settings) {
         return fallback;
     }
     return name;
+}
+
+// "Level2" before "Level10", as a player counts them: runs of digits compare by length first.
+bool NaturalLess(const std::string& a, const std::string& b) {
+    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            size_t endA = i, endB = j;
+            while (endA < a.size() && isDigit(a[endA])) ++endA;
+            while (endB < b.size() && isDigit(b[endB])) ++endB;
+            if (endA - i != endB - j) return endA - i < endB - j;
+            if (int order = a.compare(i, endA - i, b, j, endB - j); order != 0) return order < 0;
+            i = endA;
+            j = endB;
+        } else if (a[i] != b[j]) {
+            return a[i] < b[j];
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+// The names under a content folder ("Level1, Level2, …") for a line that refuses a name.
+std::string NamesUnder(const engine::ResourceIndex& index, const std::string& folder) {
+    std::vector<std::string> names;
+    for (const std::string& path : index.LoadAll(folder, {"json"})) names.push_back(path.substr(folder.size() + 1));
+    std::sort(names.begin(), names.end(), NaturalLess);
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "(none)" : text;
+}
+
+bool SceneExists(const engine::ResourceIndex& index, const std::string& scene) {
+    return index.Contains(engine::ContentSceneSource::ResourcePath(scene));
+}
+
+// A scene or level the command line names must exist before anything starts: a run
+// on a missing one shows nothing useful and, headless, would never end.
+bool CommandLineNamesExist(const Options& options, const engine::ResourceIndex& index) {
+    if (options.scene && !SceneExists(index, *options.scene)) {
+        std::fprintf(stderr, "statuefall: there is no scene named \"%s\"; the scenes are %s\n", options.scene->c_str(),
+                     NamesUnder(index, SCENE_FOLDER).c_str());
+        return false;
+    }
+    if (options.level && !index.Contains(std::string(LEVEL_FOLDER) + "/" + *options.level)) {
+        std::fprintf(stderr, "statuefall: there is no level named \"%s\"; the levels are %s\n", options.level->c_str(),
+                     NamesUnder(index, LEVEL_FOLDER).c_str());
+        return false;
+    }
+    return true;
 }
 
 void SayNoDisplay(const std::string& why) {
@@ -120,10 +183,22 @@ bool HeadlessMatchIsOver() {
     return match && match->hasEnded && engine::Time::TimeScale() == 0.0f;
 }
 
+// A headless run cannot go on once a scene asked for one that cannot be loaded: the
+// loading screen would wait for it forever, and nobody is there to leave. Says so.
+bool HeadlessRunIsStuck(engine::Engine& engine) {
+    const std::string& failed = engine.Scenes().FailedLoad();
+    if (failed.empty()) return false;
+    std::fprintf(stderr, "statuefall: the scene \"%s\" asked for the scene \"%s\", which cannot be loaded; the run stops\n",
+                 engine.Scenes().ActiveScene().Name().c_str(), failed.c_str());
+    return true;
+}
+
 // Runs frames until the limit, a quit request or a stop signal; a headless run also
-// stops when its match is over. Headless frames have
-// a fixed real delta and never sleep; windowed ones measure real time and pump events.
-void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
+// stops when its match is over, and (answering false) when it is stuck on a scene
+// that cannot be loaded, with or without a frame limit: a limit must not hide that.
+// Headless frames have a fixed real delta and never sleep; windowed ones measure real
+// time and pump events.
+bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     const int64_t limit = options.frames.value_or(-1);
@@ -140,6 +215,7 @@ void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         if (stopSignal || engine::Application::QuitRequested()) break;
         if (options.headless) {
             engine.Frame(engine::Engine::HEADLESS_DELTA);
+            if (HeadlessRunIsStuck(engine)) return false;
             CloseBriefingOfHeadlessRun();
             if (HeadlessMatchIsOver()) break;
             continue;
@@ -151,6 +227,7 @@ void RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < WINDOW_FRAME_SECONDS) SDL_Delay(static_cast<Uint32>((WINDOW_FRAME_SECONDS - spent) * 1000.0));
     }
+    return true;
 }
 
 } // namespace
@@ -161,9 +238,11 @@ int Run(const Options& options) {
     const auto content = engine::Paths::FindContent(options.contentDir, engine::Paths::ExecutableDir());
     if (!content) {
         std::fprintf(stderr, "statuefall: the game's content folder was not found; give it with --content-dir DIR\n");
-        return 1;
+        return EXIT_FAILED;
     }
     folders.content = *content;
+    engine::ResourceIndex index = engine::ResourceIndex::Build(folders.content);
+    if (!CommandLineNamesExist(options, index)) return EXIT_USAGE;
     engine::Paths::CreateFolders(folders);
     engine::Paths::SetCurrent(folders);
     engine::Log::OpenFile((folders.state / "statuefall.log").string());
@@ -181,7 +260,6 @@ int Run(const Options& options) {
     auto store = engine::PreferenceStore::Open(folders.data / StoreFileName(settings));
     engine::PreferenceStore::SetCurrent(store.get());
 
-    engine::ResourceIndex index = engine::ResourceIndex::Build(folders.content);
     engine::ResourceIndex::SetCurrent(&index);
 
     engine::Localization localization;
@@ -204,13 +282,18 @@ int Run(const Options& options) {
         engine::ContentSceneSource scenes(templates);
         engine.Scenes().SetSource(&scenes);
 
-        const std::string firstScene = options.scene.value_or(settings.GetString("app.firstScene", "Placeholder"));
+        std::string firstScene = options.scene.value_or(settings.GetString("app.firstScene", FIRST_SCENE_FALLBACK));
+        if (!SceneExists(index, firstScene)) {
+            engine::Log::Warning("settings: app.firstScene names no scene (the scenes are ",
+                                 NamesUnder(index, SCENE_FOLDER), "); using ", FIRST_SCENE_FALLBACK);
+            firstScene = FIRST_SCENE_FALLBACK;
+        }
         std::unique_ptr<engine::RenderSystem> render;
-        if (!index.Contains(engine::ContentSceneSource::ResourcePath(firstScene))) {
+        if (!SceneExists(index, firstScene)) {
             std::fprintf(stderr, "statuefall: there is no scene named \"%s\"\n", firstScene.c_str());
-            exitCode = 1;
+            exitCode = EXIT_FAILED;
         } else if (!(render = OpenDisplay(options, settings))) {
-            exitCode = 1;
+            exitCode = EXIT_FAILED;
         } else {
             // Systems take part in the frame in the order of its phases.
             engine::InputSystem input;
@@ -231,8 +314,8 @@ int Run(const Options& options) {
             engine.AddSystem(&audio);
 
             engine.Scenes().LoadScene(firstScene);
-            RunLoop(engine, options, *render, input);
-            if (options.screenshot && !render->SaveScreenshot(*options.screenshot)) exitCode = 1;
+            if (!RunLoop(engine, options, *render, input)) exitCode = EXIT_FAILED;
+            if (options.screenshot && !render->SaveScreenshot(*options.screenshot)) exitCode = EXIT_FAILED;
             if (options.headless) {
                 const std::string sceneName = engine.Scenes().ActiveScene().Name();
                 std::printf("statuefall: scene %s, %llu frames, %.2f s of game time", sceneName.c_str(),

@@ -27,6 +27,12 @@ TEST(CommandLineTest, GoodAndBadLines) {
         {{"--level", ""}, "--level needs a level name"},
         {{"--level", "../scenes/Game"}, "--level needs a level name"},
         {{"--level", "/Level1"}, "--level needs a level name"},
+        {{"--level", "--data-dir", "d"}, "--level needs a value, not the option --data-dir"},
+        {{"--scene", "--headless"}, "--scene needs a value, not the option --headless"},
+        {{"--data-dir", "--level", "Level1"}, "--data-dir needs a value, not the option --level"},
+        {{"--screenshot", "-h"}, "--screenshot needs a value, not the option -h"},
+        {{"--frames", "--seed", "3"}, "--frames needs a value"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--bogus"}, "unknown option"},
         {{"headless"}, "unknown option"},
     };

@@ -44,6 +44,9 @@ protected:
         environment.push_back("SDL_AUDIODRIVER=dummy");
         const pid_t child = fork();
         if (child == 0) {
+            // A run that never ends fails the test instead of hanging it (the alarm
+            // outlives the exec).
+            ::alarm(RUN_LIMIT_SECONDS);
             const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
@@ -66,9 +69,35 @@ protected:
         return outcome;
     }
 
+    // The game's content with one more level, Levels/Test/<name>, made from Level1 by `change`.
+    template <typename Change> fs::path ContentWithLevel(const std::string& name, Change change) {
+        const fs::path source = STATUEFALL_SOURCE_CONTENT;
+        const fs::path content = folder / "content";
+        fs::create_directories(content / "Levels" / "Test");
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "Levels") fs::create_symlink(fs::canonical(entry.path()), content / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(source / "Levels"))
+            fs::create_symlink(fs::canonical(entry.path()), content / "Levels" / entry.path().filename());
+        engine::Json level = engine::Json::parse(ReadAll(source / "Levels" / "Level1.json"));
+        change(level);
+        level["name"] = name;
+        std::ofstream(content / "Levels" / "Test" / (name + ".json")) << level.dump(1);
+        return content;
+    }
+
+    static constexpr unsigned RUN_LIMIT_SECONDS = 120;
     testsupport::TempFolder temporary;
     fs::path folder = temporary.root;
 };
+
+// How many lines of `text` contain `fragment`.
+size_t LinesWith(const std::string& text, const std::string& fragment) {
+    std::istringstream lines(text);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(fragment) != std::string::npos) ++count;
+    return count;
+}
 
 TEST_F(ExecutableTest, HelpVersionAndBadOptions) {
     Outcome help = Run({"--help"});
@@ -93,24 +122,16 @@ TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
 }
 
 TEST_F(ExecutableTest, HeadlessMatchStopsOnceItIsDecidedAndNamesTheWinner) {
-    // The game's content with one more level: the last side standing wins, and the
-    // computer's side has nobody and no gold, so the player wins after a second.
-    const fs::path source = STATUEFALL_SOURCE_CONTENT;
-    const fs::path content = folder / "content";
-    fs::create_directories(content / "Levels" / "Test");
-    for (const auto& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "Levels") fs::create_symlink(fs::canonical(entry.path()), content / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(source / "Levels"))
-        fs::create_symlink(fs::canonical(entry.path()), content / "Levels" / entry.path().filename());
-    engine::Json level = engine::Json::parse(ReadAll(source / "Levels" / "Level1.json"));
-    engine::Json& rules = level["components"][0];
-    rules["levelType"] = "LAST_MAN_STANDING";
-    rules["friendlyTeam"]["startingUnits"] = engine::Json::array({"MINER"});
-    rules["enemyTeam"]["startingUnits"] = engine::Json::array();
-    rules["enemyTeam"]["startingGold"] = 0;
-    rules["enemyTeam"]["spawnGroups"] = engine::Json::array();
-    level["name"] = "LastStand";
-    std::ofstream(content / "Levels" / "Test" / "LastStand.json") << level.dump(1);
+    // The last side standing wins, and the computer's side has nobody and no gold, so
+    // the player wins after a second.
+    const fs::path content = ContentWithLevel("LastStand", [](engine::Json& level) {
+        engine::Json& rules = level["components"][0];
+        rules["levelType"] = "LAST_MAN_STANDING";
+        rules["friendlyTeam"]["startingUnits"] = engine::Json::array({"MINER"});
+        rules["enemyTeam"]["startingUnits"] = engine::Json::array();
+        rules["enemyTeam"]["startingGold"] = 0;
+        rules["enemyTeam"]["spawnGroups"] = engine::Json::array();
+    });
 
     Outcome run = Run({"--headless", "--frames", "3000", "--scene", "Game", "--level", "Test/LastStand", "--seed", "2",
                        "--content-dir", content.string(), "--data-dir", (folder / "d").string()});
@@ -120,10 +141,104 @@ TEST_F(ExecutableTest, HeadlessMatchStopsOnceItIsDecidedAndNamesTheWinner) {
     EXPECT_EQ(run.out.find("3000 frames"), std::string::npos) << "the run stops at the end step: " << run.out;
 }
 
-TEST_F(ExecutableTest, UnknownSceneIsRefused) {
-    Outcome run = Run({"--headless", "--frames", "1", "--scene", "Nowhere", "--data-dir", (folder / "d").string()});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("no scene named \"Nowhere\""), std::string::npos) << run.err;
+TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string said;
+        std::string names;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--frames", "1", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\"",
+         "the scenes are Game, MediaDemo, Placeholder, UiDemo"},
+        // Without --frames such a run never ended.
+        {{"--headless", "--scene", "Game", "--level", "Level99"}, "there is no level named \"Level99\"",
+         "the levels are Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "
+         "Level12"},
+        // Windowed: refused before any window could open.
+        {{"--scene", "Game", "--level", "Nowhere"}, "there is no level named \"Nowhere\"", "the levels are Level1, "},
+        {{"--scene", "Nowhere"}, "there is no scene named \"Nowhere\"", "the scenes are "},
+    };
+    const fs::path data = folder / "d";
+    for (Case c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        c.arguments.insert(c.arguments.end(), {"--data-dir", data.string()});
+        Outcome run = Run(c.arguments, {"SDL_VIDEODRIVER=dummy"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(LinesWith(run.err, "statuefall: "), 1u) << run.err;
+        EXPECT_EQ(LinesWith(run.err, c.said + "; " + c.names), 1u) << run.err;
+        EXPECT_EQ(run.out, "") << "nothing ran";
+        EXPECT_FALSE(fs::exists(data)) << "not even the data folder was made";
+    }
+}
+
+TEST_F(ExecutableTest, AnOptionIsNeverTheValueOfTheOneBefore) {
+    const fs::path data = folder / "d";
+    Outcome run = Run({"--headless", "--level", "--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("statuefall: --level needs a value"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(data));
+}
+
+TEST_F(ExecutableTest, HeadlessRunStuckOnAMissingSceneStopsAndSaysSo) {
+    // A level without its rules: the match leaves for a menu scene this content lacks.
+    const fs::path content = ContentWithLevel("NoRules", [](engine::Json& level) {
+        level["components"] = engine::Json::array();
+    });
+    // With no frame limit the run used to wait forever; with one, it must not hide the failure.
+    for (const std::vector<std::string>& frames : {std::vector<std::string>{}, {"--frames", "600"}}) {
+        SCOPED_TRACE(testing::PrintToString(frames));
+        std::vector<std::string> arguments = {"--headless", "--scene", "Game", "--level", "Test/NoRules", "--seed",
+                                              "1", "--content-dir", content.string(), "--data-dir",
+                                              (folder / "d").string()};
+        arguments.insert(arguments.end(), frames.begin(), frames.end());
+        Outcome run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(LinesWith(run.err, "statuefall: the scene \"Game\" asked for the scene \"MainMenu\", which cannot "
+                                     "be loaded; the run stops"),
+                  1u)
+            << run.err;
+        EXPECT_NE(run.out.find("statuefall: scene Game, "), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("600 frames"), std::string::npos) << "it stopped at once: " << run.out;
+    }
+}
+
+TEST_F(ExecutableTest, SettingsBeyondWhatCanBeDrawnAreLoggedOnceAndTheDefaultsDraw) {
+    const fs::path data = folder / "d";
+    fs::create_directories(data / "config");
+    std::ofstream(data / "config" / "settings.json")
+        << R"({"app.windowWidth": 100000, "app.windowHeight": 100000, "services.ads.localShowSeconds": -3})";
+    const fs::path shot = folder / "shot.png";
+    Outcome run = Run({"--headless", "--frames", "2", "--data-dir", data.string(), "--screenshot", shot.string()},
+                      {"STATUEFALL_LOG_LEVEL=verbose", "STATUEFALL_APP_WINDOWWIDTH=1180591620717411303424",
+                       "STATUEFALL_APP_FIRSTSCENE=Nowhere"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("statuefall: scene Placeholder, 2 frames"), std::string::npos) << run.out;
+    const std::string log = ReadAll(data / "state" / "statuefall.log");
+    for (const char* fragment : {"'app.windowWidth' in", "'app.windowHeight' in", "'services.ads.localShowSeconds' in",
+                                 "STATUEFALL_LOG_LEVEL should be one of", "STATUEFALL_APP_WINDOWWIDTH should be",
+                                 "app.firstScene names no scene"})
+        EXPECT_EQ(LinesWith(log, fragment), 1u) << fragment << "\n" << log;
+    SDL_Surface* image = IMG_Load(shot.c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 1280);
+    EXPECT_EQ(image->h, 720);
+    SDL_FreeSurface(image);
+}
+
+TEST_F(ExecutableTest, ADataFolderThatCannotBeWrittenIsReportedOnceAndTheMatchRuns) {
+    // A file stands where the data folder's parent should be: nothing can be made under it.
+    std::ofstream(folder / "a-file") << "in the way";
+    const fs::path data = folder / "a-file" / "d";
+    Outcome run = Run({"--headless", "--frames", "600", "--scene", "Game", "--seed", "4", "--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("statuefall: scene Game, 600 frames"), std::string::npos) << run.out;
+    for (const char* fragment : {"cannot create the folder ", "cannot open the log file", "preference store: cannot"})
+        EXPECT_GE(LinesWith(run.err, fragment), 1u) << fragment << "\n" << run.err;
+    // Every line is said once: nothing repeats per flush or per frame.
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(LinesWith(run.err, line), 1u) << line;
 }
 
 TEST_F(ExecutableTest, WindowedStartWithoutADisplaySaysSoAndSuggestsHeadless) {

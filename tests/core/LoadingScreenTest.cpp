@@ -101,11 +101,18 @@ TEST_F(LoadingScreenTest, AMissingSceneEndsTheLoadAndLeavesTheWayFree) {
     EXPECT_EQ(LoadingScreen::loadingAsyncOperation->GetState(), State::CANCELLED);
     EXPECT_FALSE(LoadingScreen::IsLoading());
     EXPECT_EQ(Active(), "First");
+    EXPECT_EQ(engine->Scenes().FailedLoad(), "NoSuchScene") << "a run nobody watches can tell it is stuck";
     RunFrames(1);
     EXPECT_FALSE(Shown());
 
     Host()->StartRoutine(LoadingScreen::LoadLevel("Second", true, MINIMUM));
     RunUntilScene("Second");
+    EXPECT_EQ(engine->Scenes().FailedLoad(), "") << "a load that took over clears the failure";
+
+    engine->Scenes().LoadScene("AlsoMissing");
+    RunFrames(1);
+    EXPECT_EQ(engine->Scenes().FailedLoad(), "AlsoMissing") << "a direct load fails the same way";
+    EXPECT_EQ(Active(), "Second");
 }
 
 TEST_F(LoadingScreenTest, TimeScaleIsForcedToOneWhileTheLoadIsUnfinished) {

@@ -52,6 +52,7 @@ void SceneManager::Update() {
         std::shared_ptr<const void> prepared = source ? source->Prepare(directLoad) : nullptr;
         if (!prepared) {
             Log::Error("Scene not found or unreadable: ", directLoad);
+            failedLoad = directLoad;
         } else {
             Swap(prepared, directLoad);
         }
@@ -66,6 +67,7 @@ void SceneManager::Update() {
         load.prepared = source ? source->Prepare(load.sceneName) : nullptr;
         if (!load.prepared) {
             Log::Error("Scene not found or unreadable: ", load.sceneName);
+            failedLoad = load.sceneName;
             load.state = SceneLoad::State::CANCELLED;
             background.reset();
             return;
@@ -96,6 +98,7 @@ void SceneManager::CloseScene(Scene& scene) {
 }
 
 void SceneManager::Swap(const std::shared_ptr<const void>& prepared, const std::string& name) {
+    failedLoad.clear();
     CloseScene(*active);
     active = std::make_unique<Scene>(name);
     Time::sceneStartTime = Time::gameTime;

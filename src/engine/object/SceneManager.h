@@ -71,6 +71,10 @@ public:
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view sceneName);
     /// True while a background load is neither finished nor cancelled.
     bool IsLoading() const;
+    /// The scene of the latest load, direct or background, that could not be prepared
+    /// (missing or malformed; the active scene stayed), until a later load takes
+    /// over; empty when none. A run that nobody watches uses it to stop.
+    const std::string& FailedLoad() const { return failedLoad; }
 
     /// Raised after the new scene's creation and enable hooks, with the new scene.
     Event<Scene&> sceneLoaded;
@@ -88,6 +92,7 @@ private:
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
     std::string directLoad;
+    std::string failedLoad;
     bool directLoadPending = false;
     std::shared_ptr<SceneLoad> background;
     std::shared_ptr<SceneLoad> activatedLastFrame;

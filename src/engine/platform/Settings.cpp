@@ -1,5 +1,6 @@
 #include "engine/platform/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "engine/content/Json.h"
@@ -19,6 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* const ENVIRONMENT_PREFIX = "STATUEFALL_";
+// 2^63: the first double beyond a 64-bit whole number.
+constexpr double WHOLE_LIMIT = 9223372036854775808.0;
 
 Settings& CurrentSettings() {
     static Settings settings;
@@ -109,10 +113,19 @@ std::optional<Json> ParseEnvironmentValue(const Json& declared, std::string_view
     return std::nullopt;
 }
 
-const char* ExpectedText(const Json& declared) {
-    if (declared.is_boolean()) return "a boolean (1/0/true/false/yes/no)";
-    if (declared.is_number()) return "a number";
-    return "a string";
+std::string NumberText(double number) {
+    std::ostringstream text;
+    text << number;
+    return text.str();
+}
+
+std::string ListText(const std::vector<Json>& values) {
+    std::string text;
+    for (const Json& value : values) {
+        if (!text.empty()) text += ", ";
+        text += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    return text;
 }
 } // namespace
 
@@ -156,25 +169,55 @@ void Settings::LoadDefaults(const fs::path& file) {
                          " needs a default that is a string, a number or a boolean; skipped");
             continue;
         }
-        bool secret = false;
-        std::string help;
+        Entry entry;
+        entry.value = *found;
+        entry.whole = found->is_number_integer();
+        bool broken = false;
         for (const auto& [member, value] : declaration.items()) {
             if (member == "default") continue;
-            if (member == "secret") {
+            if (member == "min" || member == "max") {
+                if (!found->is_number() || !value.is_number()) {
+                    Log::Warning("settings: '", member, "' of '", key, "' in ", where,
+                                 " needs a number and a number setting; ignored");
+                    continue;
+                }
+                (member == "min" ? entry.min : entry.max) = value.get<double>();
+            } else if (member == "choices") {
+                const bool fits = value.is_array() && !value.empty() &&
+                                  std::all_of(value.begin(), value.end(),
+                                              [&](const Json& choice) { return SameType(*found, choice); });
+                if (!fits) {
+                    Log::Warning("settings: 'choices' of '", key, "' in ", where, " should be a list of ",
+                                 TypeName(*found), " values; ignored");
+                    continue;
+                }
+                entry.choices.assign(value.begin(), value.end());
+            } else if (member == "secret") {
                 // A doubtful flag errs on the side of not logging the value.
-                secret = !value.is_boolean() || value.get<bool>();
+                entry.secret = !value.is_boolean() || value.get<bool>();
                 if (!value.is_boolean()) {
                     Log::Warning("settings: 'secret' of '", key, "' in ", where, " is not a boolean; taken as secret");
                 }
             } else if (member == "help") {
-                if (value.is_string()) help = value.get<std::string>();
+                if (value.is_string()) entry.help = value.get<std::string>();
                 else Log::Warning("settings: 'help' of '", key, "' in ", where, " is not a string; ignored");
             } else {
                 Log::Warning("settings: unknown member '", member, "' of '", key, "' in ", where, "; ignored");
             }
         }
-        if (help.empty()) Log::Warning("settings: '", key, "' in ", where, " has no help line");
-        Set(key, *found, secret, help);
+        if (entry.min && entry.max && *entry.min > *entry.max) {
+            Log::Warning("settings: '", key, "' in ", where, " has a min above its max; skipped");
+            broken = true;
+        } else if (!Accept(entry, entry.value)) {
+            // Said without the value: a secret's default must not reach the log either.
+            Log::Warning("settings: the default of '", key, "' in ", where, " is not ", Expected(entry), "; skipped");
+            broken = true;
+        }
+        if (broken) continue;
+        if (entry.help.empty()) Log::Warning("settings: '", key, "' in ", where, " has no help line");
+        auto existing = entries.find(key);
+        if (existing != entries.end()) entry.secret = entry.secret || existing->second.secret;
+        entries.insert_or_assign(key, std::move(entry));
     }
 }
 
@@ -194,7 +237,12 @@ void Settings::ApplyUserFile(const fs::path& file) {
                          TypeName(value), "; ignored");
             continue;
         }
-        entry.value = value;
+        std::optional<Json> accepted = Accept(entry, value);
+        if (!accepted) {
+            Log::Warning("settings: '", key, "' in ", where, " should be ", Expected(entry), "; ignored");
+            continue;
+        }
+        entry.value = std::move(*accepted);
         Log::Debug("settings: '", key, "' set by ", where);
     }
 }
@@ -206,13 +254,52 @@ void Settings::ApplyEnvironment(const EnvironmentLookup& environment) {
         const char* text = environment(name.c_str());
         if (!text) continue;
         std::optional<Json> value = ParseEnvironmentValue(entry.value, text);
+        if (value) value = Accept(entry, *value);
         if (!value) {
-            Log::Warning("settings: ", name, " should be ", ExpectedText(entry.value), "; ignored");
+            Log::Warning("settings: ", name, " should be ",
+                         entry.value.is_boolean() ? "a boolean (1/0/true/false/yes/no)" : Expected(entry), "; ignored");
             continue;
         }
         entry.value = std::move(*value);
         Log::Debug("settings: '", key, "' set by ", name);
     }
+}
+
+std::optional<Json> Settings::Accept(const Entry& entry, const Json& value) {
+    if (!SameType(entry.value, value)) return std::nullopt;
+    Json stored = value;
+    if (entry.whole) {
+        if (value.is_number_unsigned()) {
+            if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+            stored = Json(static_cast<int64_t>(value.get<uint64_t>()));
+        } else if (value.is_number_float()) {
+            // 1e3 is a whole number written another way; 2.5 and 1e300 are not.
+            const double number = value.get<double>();
+            if (!std::isfinite(number) || std::trunc(number) != number || number >= WHOLE_LIMIT ||
+                number < -WHOLE_LIMIT)
+                return std::nullopt;
+            stored = Json(static_cast<int64_t>(number));
+        }
+    }
+    if (stored.is_number()) {
+        const double number = stored.get<double>();
+        if (!std::isfinite(number)) return std::nullopt;
+        if (entry.min && number < *entry.min) return std::nullopt;
+        if (entry.max && number > *entry.max) return std::nullopt;
+    }
+    if (!entry.choices.empty() && std::find(entry.choices.begin(), entry.choices.end(), stored) == entry.choices.end())
+        return std::nullopt;
+    return stored;
+}
+
+std::string Settings::Expected(const Entry& entry) {
+    if (!entry.choices.empty()) return "one of " + ListText(entry.choices);
+    if (!entry.value.is_number()) return TypeName(entry.value);
+    std::string text = entry.whole ? "a whole number" : "a number";
+    if (entry.min && entry.max) text += " from " + NumberText(*entry.min) + " to " + NumberText(*entry.max);
+    else if (entry.min) text += " of " + NumberText(*entry.min) + " or more";
+    else if (entry.max) text += " of at most " + NumberText(*entry.max);
+    return text;
 }
 
 const Settings::Entry* Settings::Find(std::string_view key) const {
@@ -246,8 +333,7 @@ int64_t Settings::GetInt(std::string_view key, int64_t fallback) const {
     if (value.is_number_float()) {
         // Integers and floats count as one type; a float is cut toward zero when it fits.
         double number = value.get<double>();
-        constexpr double LIMIT = 9223372036854775808.0; // 2^63
-        if (!std::isfinite(number) || number >= LIMIT || number < -LIMIT) return fallback;
+        if (!std::isfinite(number) || number >= WHOLE_LIMIT || number < -WHOLE_LIMIT) return fallback;
         return static_cast<int64_t>(number);
     }
     return fallback;
@@ -297,7 +383,12 @@ std::string Settings::EnvironmentName(std::string_view key) {
 void Settings::Set(std::string_view key, Json value, bool secret, std::string_view help) {
     auto found = entries.find(key);
     if (found == entries.end()) {
-        entries.emplace(std::string(key), Entry{std::move(value), secret, std::string(help)});
+        Entry entry;
+        entry.value = std::move(value);
+        entry.secret = secret;
+        entry.help = std::string(help);
+        entry.whole = entry.value.is_number_integer();
+        entries.emplace(std::string(key), std::move(entry));
         return;
     }
     Entry& entry = found->second;

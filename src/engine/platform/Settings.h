@@ -10,13 +10,22 @@
 //
 // content/settings.json declares each setting as
 //   "store.fileName": {"default": "preferences.sqlite", "help": "one line"},
-//   "store.secureKey": {"default": "…", "secret": true, "help": "one line"}
+//   "store.secureKey": {"default": "…", "secret": true, "help": "one line"},
+//   "app.windowWidth": {"default": 1280, "min": 320, "max": 8192, "help": "one line"},
+//   "log.level": {"default": "info", "choices": ["debug", "info"], "help": "one line"}
 // where the default is a string, a number or a boolean and fixes the setting's type.
-// A user value or environment value of another type is logged and ignored; integers
-// and floats count as one type. Files nesting deeper than 64 levels count as malformed.
+// A default written without a fraction or exponent (1280) makes a whole-number
+// setting; one written with them (3.0) a number that may have a fraction. "min" and
+// "max" bound a number (inclusive); "choices" lists every value the setting takes.
+// A declaration whose default breaks its own bounds or choices is skipped.
+// A user value or environment value of another type, a fraction or a number beyond
+// 64 bits for a whole-number setting, or a value outside the bounds or choices is
+// logged (without the value) and ignored: the earlier layer stays. Files nesting
+// deeper than 64 levels count as malformed.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +62,9 @@ public:
     /// The environment variable that overrides `key`: "store.secureKey" → "STATUEFALL_STORE_SECUREKEY".
     static std::string EnvironmentName(std::string_view key);
 
-    /// Declares or replaces a setting (tests, and the defaults loader). Once secret,
-    /// a key stays secret: replacing its value never makes it loggable.
+    /// Declares or replaces a setting (tests), without bounds or choices; replacing
+    /// keeps those declared. Once secret, a key stays secret: replacing its value
+    /// never makes it loggable.
     void Set(std::string_view key, nlohmann::ordered_json value, bool secret = false,
              std::string_view help = "");
 
@@ -67,7 +77,16 @@ private:
         nlohmann::ordered_json value;
         bool secret = false;
         std::string help;
+        bool whole = false; ///< a whole-number setting: every value is stored as an integer
+        std::optional<double> min;
+        std::optional<double> max;
+        std::vector<nlohmann::ordered_json> choices; ///< empty: any value of the type
     };
+
+    /// `value` as the entry stores it, or nullopt when the entry does not take it.
+    static std::optional<nlohmann::ordered_json> Accept(const Entry& entry, const nlohmann::ordered_json& value);
+    /// What the entry takes, for log lines: "a whole number from 320 to 8192".
+    static std::string Expected(const Entry& entry);
 
     const Entry* Find(std::string_view key) const;
     void LoadDefaults(const std::filesystem::path& file);

@@ -141,11 +141,80 @@ TEST_F(SettingsTest, UserFileEntriesOfTheWrongKindAreLoggedAndIgnored) {
 }
 
 TEST_F(SettingsTest, IntegersAndFloatsAreOneType) {
-    Settings settings = LoadWithUser(R"({"game.width": 1000.9, "game.speed": 3})");
+    Settings settings = LoadWithUser(R"({"game.width": 1000.0, "game.speed": 3})");
     EXPECT_EQ(settings.GetInt("game.width"), 1000);
-    EXPECT_DOUBLE_EQ(settings.GetFloat("game.width"), 1000.9);
+    EXPECT_DOUBLE_EQ(settings.GetFloat("game.width"), 1000.0);
     EXPECT_DOUBLE_EQ(settings.GetFloat("game.speed"), 3.0);
     EXPECT_EQ(settings.GetInt("game.speed"), 3);
+}
+
+// The shipped declarations, with a value from the user's file or the environment that
+// each setting must take or refuse (one line, then the default).
+TEST_F(SettingsTest, ShippedSettingsTakeOnlyValuesInTheirRangeOrChoices) {
+    struct Case {
+        const char* key;
+        const char* value;    ///< JSON in the user's file, or the environment's text
+        bool environment;
+        Json expected;        ///< null: refused, the default stays
+        const char* logged;   ///< fragment of the one line a refusal logs
+    };
+    const std::vector<Case> cases = {
+        {"app.windowWidth", "1920", false, 1920, ""},
+        {"app.windowWidth", "1e3", false, 1000, ""},
+        {"app.windowWidth", "2.5", false, nullptr, "should be a whole number from 320 to 8192"},
+        {"app.windowWidth", "1e300", false, nullptr, "should be a whole number from 320 to 8192"},
+        {"app.windowWidth", "18446744073709551615", false, nullptr, "should be a whole number"},
+        {"app.windowWidth", "100000", false, nullptr, "should be a whole number from 320 to 8192"},
+        {"app.windowHeight", "100000", false, nullptr, "should be a whole number from 240 to 8192"},
+        {"app.windowHeight", "-720", false, nullptr, "should be a whole number from 240 to 8192"},
+        {"app.windowWidth", "1600", true, 1600, ""},
+        {"app.windowWidth", "2.5", true, nullptr, "should be a whole number from 320 to 8192"},
+        {"app.windowWidth", "1e300", true, nullptr, "should be a whole number from 320 to 8192"},
+        {"app.windowWidth", "1180591620717411303424", true, nullptr, "should be a whole number"}, // 2^70
+        {"app.windowHeight", "100000", true, nullptr, "should be a whole number from 240 to 8192"},
+        {"log.level", R"("debug")", false, "debug", ""},
+        {"log.level", "off", true, "off", ""},
+        {"log.level", R"("verbose")", false, nullptr, R"(should be one of "debug", "info", "warning", "error", "off")"},
+        {"log.level", "verbose", true, nullptr, R"(should be one of "debug", "info")"},
+        {"services.provider", R"("cloud")", false, nullptr, R"(should be one of "null", "local")"},
+        {"services.ads.provider", "", true, "", ""},
+        {"services.ads.localOutcome", "never", true, nullptr, R"(should be one of "reward", "close", "fail")"},
+        {"services.ads.localShowSeconds", "2.5", false, 2.5, ""},
+        {"services.ads.localShowSeconds", "-1", false, nullptr, "should be a number from 0.1 to 3600"},
+        {"services.remoteConfig.throttleSeconds", "-0.5", true, nullptr, "should be a number from 0 to 86400"},
+        {"services.remoteSettings.checkSeconds", "0", false, nullptr, "should be a number from 0.1 to 86400"},
+        {"services.social.overlaySeconds", "1e300", true, nullptr, "should be a number from 0.1 to 3600"},
+    };
+    const fs::path shipped = fs::path(STATUEFALL_SOURCE_CONTENT) / "settings.json";
+    const Settings defaults = Settings::Load(shipped, {}, LookupIn({}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.environment ? " from the environment = " : " from the file = ") + c.value);
+        Write("user.json", c.environment ? "{}" : std::string(R"({")") + c.key + R"(": )" + c.value + "}");
+        Variables environment;
+        if (c.environment) environment[Settings::EnvironmentName(c.key)] = c.value;
+        LogCapture log;
+        Settings settings = Settings::Load(shipped, userFile, LookupIn(environment));
+        const std::string where = c.environment ? Settings::EnvironmentName(c.key) : "'" + std::string(c.key) + "'";
+        if (c.expected.is_null()) {
+            EXPECT_EQ(log.Count(where), 1u) << log.Text();
+            EXPECT_TRUE(log.Contains(where + (c.environment ? " " : " in " + userFile.string() + " ") + c.logged))
+                << log.Text();
+            EXPECT_EQ(settings.Describe(c.key), defaults.Describe(c.key));
+        } else if (c.expected.is_string()) {
+            EXPECT_EQ(settings.GetString(c.key, "?"), c.expected.get<std::string>());
+        } else if (c.expected.is_number_integer()) {
+            EXPECT_EQ(settings.GetInt(c.key), c.expected.get<int64_t>());
+        } else {
+            EXPECT_DOUBLE_EQ(settings.GetFloat(c.key), c.expected.get<double>());
+        }
+    }
+}
+
+TEST_F(SettingsTest, ARefusedEnvironmentValueKeepsTheFilesValue) {
+    LogCapture log;
+    Settings settings = LoadWithUser(R"({"game.width": 800})", {{"STATUEFALL_GAME_WIDTH", "2.5"}});
+    EXPECT_EQ(settings.GetInt("game.width"), 800);
+    EXPECT_EQ(log.Count("STATUEFALL_GAME_WIDTH should be a whole number; ignored"), 1u) << log.Text();
 }
 
 TEST_F(SettingsTest, EnvironmentValuesAreParsedByTheDeclaredType) {
@@ -255,7 +324,15 @@ TEST_F(SettingsTest, BadDeclarationsAreSkipped) {
         "not.object": 3,
         "odd.secret": {"default": "x", "secret": "yes", "help": "h"},
         "odd.member": {"default": "x", "defualt": 1, "help": "h"},
-        "no.help": {"default": 2}
+        "no.help": {"default": 2},
+        "text.min": {"default": "x", "min": 1, "help": "h"},
+        "odd.max": {"default": 2, "max": "ten", "help": "h"},
+        "odd.choices": {"default": "a", "choices": "a", "help": "h"},
+        "mixed.choices": {"default": "a", "choices": ["a", 1], "help": "h"},
+        "crossed.range": {"default": 5, "min": 10, "max": 1, "help": "h"},
+        "outside.range": {"default": 50, "min": 1, "max": 10, "help": "h"},
+        "outside.choices": {"default": "c", "choices": ["a", "b"], "help": "h"},
+        "fraction.min": {"default": 2, "min": 1.5, "help": "h"}
     })");
     Settings settings = Settings::Load(file, {}, LookupIn({}));
     EXPECT_FALSE(settings.Has("no.default"));
@@ -264,8 +341,22 @@ TEST_F(SettingsTest, BadDeclarationsAreSkipped) {
     EXPECT_TRUE(settings.IsSecret("odd.secret")) << "a doubtful flag keeps the value out of logs";
     EXPECT_EQ(settings.GetString("odd.member"), "x");
     EXPECT_EQ(settings.GetInt("no.help"), 2);
+    // A bound or a list of choices that cannot apply is dropped; the setting stays.
+    EXPECT_EQ(settings.GetString("text.min"), "x");
+    EXPECT_EQ(settings.GetInt("odd.max"), 2);
+    EXPECT_EQ(settings.GetString("odd.choices"), "a");
+    EXPECT_EQ(settings.GetString("mixed.choices"), "a");
+    EXPECT_EQ(settings.GetInt("fraction.min"), 2);
+    // A declaration that contradicts itself is skipped.
+    EXPECT_FALSE(settings.Has("crossed.range"));
+    EXPECT_FALSE(settings.Has("outside.range"));
+    EXPECT_FALSE(settings.Has("outside.choices"));
     for (const char* fragment : {"'no.default'", "'list.default'", "'not.object'", "'secret' of 'odd.secret'",
-                                 "unknown member 'defualt'", "'no.help'"}) {
+                                 "unknown member 'defualt'", "'no.help'", "'min' of 'text.min'", "'max' of 'odd.max'",
+                                 "'choices' of 'odd.choices'", "'choices' of 'mixed.choices'",
+                                 "'crossed.range' in", "has a min above its max",
+                                 "default of 'outside.range' in", "is not a whole number from 1 to 10",
+                                 "default of 'outside.choices' in", R"(is not one of "a", "b")"}) {
         EXPECT_TRUE(log.Contains(fragment)) << fragment << "\n" << log.Text();
     }
 }
