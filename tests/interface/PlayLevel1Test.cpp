@@ -76,8 +76,12 @@ TEST_F(PlayLevel1Test, ANewPlayerWinsTheFirstLevelWithTheMouseAndKeysAlone) {
         // Two more miners first, then swordsmen whenever the gold allows.
         const bool wantMiner = Living(user, UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER] < 4;
         const int before = user.GetPopulation();
+        const int lostBefore = user.unitsLost;
         if (user.GetPopulation() < Game::POPULATION_LIMIT) Click(wantMiner ? *minerButton : *swordButton);
-        EXPECT_GE(user.GetPopulation(), before);
+        // A unit may fall during the click's frames; that is the battle, not the button.
+        if (user.unitsLost == lostBefore) {
+            EXPECT_GE(user.GetPopulation(), before);
+        }
 
         // Once there is an army: take one swordsman, drive it forward, swing, hand it back.
         if (!drove && Living(user, UnitType::RIVOREZURA) >= 3) {
