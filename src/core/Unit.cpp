@@ -124,7 +124,9 @@ void Unit::Init(Team* newTeam) {
         animation->State()->ClearTracks();
     SetToSetupPose();
 
-    const bool isUserSide = newTeam && Game::instance && Game::instance->friendlyTeam.get() == newTeam;
+    // Told by the side itself: the wall's archers are set up while the match is still
+    // naming its sides.
+    const bool isUserSide = newTeam && newTeam->IsUserTeam();
     currentSkin = isUserSide ? &SkinData::GetCurrentSkin(type) : &SkinData::None();
 
     SetSlots(skeletonAnimation.Get());

@@ -32,8 +32,6 @@ namespace game {
 namespace {
 
 constexpr const char* ARROW_EFFECT = "Arrow";
-constexpr const char* UPGRADE_ARROW = "vevozava_arrow";
-constexpr const char* UPGRADE_CASTLE = "castle_archer";
 constexpr float FACING_SPEED = 0.2f;
 constexpr float STAND_SPEED = 0.1f;
 constexpr float WALK_START_SPEED = 0.15f;
@@ -311,26 +309,16 @@ void Archer::Hit() {
     SpawnArrow();
 }
 
-const Archer::UpgradeLevels& Archer::Levels() {
-    if (!levels.valid || levels.revision != CampaignData::Revision()) {
-        levels.arrow = CampaignData::GetUpgradeLevel(UPGRADE_ARROW);
-        levels.castle = CampaignData::GetUpgradeLevel(UPGRADE_CASTLE);
-        levels.revision = CampaignData::Revision(); // after the reads, which load the record
-        levels.valid = true;
-    }
-    return levels;
-}
-
 int32_t Archer::GetAttackDamage() {
     const bool userSide = team && Game::instance && Game::instance->friendlyTeam.get() == team;
     if (!userSide)
         return static_cast<int32_t>(std::floor(isCastleArcher ? static_cast<float>(castleArcherAttackDamage)
                                                               : attackDamage));
-    const UpgradeLevels& upgrade = Levels();
     const float base = isCastleArcher ? static_cast<float>(castleArcherAttackDamage) : attackDamage;
     const float percentage = isCastleArcher ? castleArcherUpgradePercentagePerLevel
                                             : archerDamageUpgradePercentagePerLevel;
-    const float level = static_cast<float>(isCastleArcher ? upgrade.castle : upgrade.arrow);
+    const std::string& upgrade = isCastleArcher ? CampaignData::U_CASTLE_ARCHER : CampaignData::U_VEVOZAVA_ARROW;
+    const float level = static_cast<float>(ArmoryLevel(upgrade));
     float damage = std::floor(base + base * percentage * level);
     if (UserInterface::Selected() == this && CampaignData::IsInTournamentMode() &&
         TournamentData::GetAvatarType() == TournamentData::AvatarType::VEVOZAVA)
@@ -375,13 +363,13 @@ void Archer::SpawnArrow() {
 
 void Archer::SetSlotsFromCampaignData(engine::SkeletonAnimation* s) {
     if (isCastleArcher) {
-        const int32_t level = Levels().castle;
+        const int32_t level = ArmoryLevel(CampaignData::U_CASTLE_ARCHER);
         if (const std::string* helmet = LookAt(castleArcherHelmentUpgrades, level)) SetSlot(s, SLOT_HELMET, *helmet);
         if (const std::string* quiver = LookAt(castleArcherQuiverUpgrades, level)) SetSlot(s, SLOT_QUIVER, *quiver);
         return;
     }
     const Skin& worn = SkinData::GetCurrentSkin(type);
-    const int32_t level = std::max(Levels().arrow, 0);
+    const int32_t level = ArmoryLevel(CampaignData::U_VEVOZAVA_ARROW);
     if (const auto quiver = SkinData::GetAttachment(Skin::SkinableUnit::ARCHER, worn.name, SLOT_QUIVER, level))
         SetSlot(s, SLOT_QUIVER, *quiver);
 }

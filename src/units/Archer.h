@@ -103,14 +103,6 @@ public:
     static void Register(engine::TypeRegistry& registry);
 
 private:
-    /// Upgrade levels read per arrow, fresh while the campaign record's revision stays.
-    struct UpgradeLevels {
-        uint64_t revision = 0;
-        bool valid = false;
-        int32_t arrow = 0;
-        int32_t castle = 0;
-    };
-    const UpgradeLevels& Levels();
     void Draw(float power, float slowFactor, float fastFactor);
     /// The attack animation on track 1 from `time`, the holding pose queued after it.
     engine::TrackEntry* PlayBowFrom(const std::string& animation, float time, float timeScale);
@@ -120,7 +112,6 @@ private:
     const std::string& RandomAttack() const;
 
     std::string drawAnimation;
-    UpgradeLevels levels;
     bool posingHooked = false;
 };
 

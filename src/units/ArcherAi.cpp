@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "units/Archer.h"
+#include "units/CastleArchers.h"
 
 namespace game {
 
@@ -227,8 +228,11 @@ float ArcherAi::AiDistance(Unit* candidate, Unit* self) {
     if (!candidate || !self) return std::numeric_limits<float>::max();
     const engine::Vec2 t = PositionOf(candidate);
     const engine::Vec2 at = PositionOf(self);
-    // Without a column yet (just spawned, or a wall archer) the row is where it stands.
-    const float rowY = unitsInColumn > 0 ? Team::GetYPositionFromRow(rowInFormation, unitsInColumn) : at.y;
+    // A wall archer's rows run from the near line, the field's from the far one;
+    // without a column yet (just spawned) the row is where it stands.
+    float rowY = at.y;
+    if (IsCastleArcher()) rowY = CastleArchers::RowY(rowInFormation);
+    else if (unitsInColumn > 0) rowY = Team::GetYPositionFromRow(rowInFormation, unitsInColumn);
     const float dx = t.x - at.x;
     const float dy = DEPTH_WEIGHT * (t.y - rowY);
     return std::sqrt(dx * dx + dy * dy);

@@ -143,9 +143,15 @@ void Arrow::OnTriggerEnter(engine::Collider& other) {
         return;
     }
 
-    float amount = damage;
-    if (hasReducedDamageToStatue && unit->type == Unit::Type::STATUE) amount *= DAMAGE_REDUCTION_TO_STATUE;
     Unit* striker = inflictor.Get();
+    float amount = damage;
+    // The damage step gives a side's driven unit its factor on every blow but one on a
+    // barricade; a factor the launch already carries is taken out where the step will
+    // give it again, so each target gets it once.
+    const bool stepGivesFactor =
+        !isBarricade && striker && striker->team && striker->team->UnitSelected() == striker;
+    if (stepGivesFactor && launcherControlFactor != 0.0f) amount /= launcherControlFactor;
+    if (hasReducedDamageToStatue && unit->type == Unit::Type::STATUE) amount *= DAMAGE_REDUCTION_TO_STATUE;
     if (isHeadShot && striker) amount += striker->headShotBonusDamage;
 
     const engine::Rigidbody2D* body = rigidbody2d.Get();
@@ -216,6 +222,7 @@ void Arrow::SetInActive() {
     }
     hasEffect = false;
     ArrowEffect = nullptr;
+    launcherControlFactor = 1.0f;
     Owner().SetActive(false);
     Owner().GetTransform().SetParent(nullptr, true);
     CancelInvoke();

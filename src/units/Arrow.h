@@ -43,6 +43,10 @@ public:
     int32_t poisonAmount = 0;
     bool hasReducedDamageToStatue = false;
     float DAMAGE_REDUCTION_TO_STATUE = 0.3f;
+    /// The direct-control factor the launcher already put into `damage` (the driven
+    /// spearman's spear); 1 for every other launch. Set with `damage`, back to 1 on
+    /// return to the pool.
+    float launcherControlFactor = 1.0f;
 
     /// Launches from where the launcher placed it. `arrowVector` is any non-zero
     /// direction; `drawPower` scales the speed (1 for every launcher but the archer).

@@ -19,7 +19,7 @@ namespace game {
 namespace {
 constexpr const char* HEALTH_BAR_TEMPLATE = "HealthBarCanvas";
 /// Height of the bar above the drawn stones, and its size.
-constexpr float HEALTH_BAR_ABOVE_PICTURE = 0.3f;
+constexpr float HEALTH_BAR_ABOVE_PICTURE = 2.5f;
 constexpr float HEALTH_BAR_SCALE = 0.6f;
 /// Chips fly from a strip this wide around the barricade's x ...
 constexpr float CHIP_SPREAD_X = 1.0f;

@@ -33,9 +33,9 @@ float CastleArchers::WallX() const {
 
 CastleArchers::CastleArchers(Team* sideTeam) : team(sideTeam) {
     assert(team && "castle archers belong to a side");
-    // The side is told by its direction: the match has not yet named its sides while
-    // they are being made.
-    const bool userSide = team->direction > 0;
+    // The side is told by the side itself: the match has not yet named its sides
+    // while they are being made.
+    const bool userSide = team->IsUserTeam();
     const float d = static_cast<float>(team->direction);
     for (int32_t row = 0; row < NUM_CASTLE_ARCHERS; ++row) {
         engine::GameObject* object = Unit::CreateUnit(Unit::Type::ARCHER);

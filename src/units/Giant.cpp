@@ -43,7 +43,8 @@ bool IsUserSide(const Team* team) {
     return team && Game::instance && Game::instance->friendlyTeam.get() == team;
 }
 
-float Sign(float value) { return value > 0.0f ? 1.0f : value < 0.0f ? -1.0f : 0.0f; }
+/// Zero counts as +1, so a unit at the giant's very x stands in front of one facing +1.
+float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
 engine::Vec3 PositionOf(const Unit& unit) { return unit.Owner().GetTransform().Position(); }
 
@@ -119,8 +120,7 @@ void Giant::FindTargetsToHit(float damage) {
         for (Unit* unit : team->enemyTeam->units) {
             if (!unit) continue;
             const engine::Vec3 there = PositionOf(*unit);
-            if (std::fabs(there.x - here.x) < attackRange && std::fabs(there.y - here.y) < attackRange &&
-                InFront(*this, *unit))
+            if (std::hypot(there.x - here.x, there.y - here.y) < attackRange && InFront(*this, *unit))
                 targetsToHit.push_back(unit);
         }
     }

@@ -218,11 +218,8 @@ bool Vuvivazu::IsThrowingSpear() const {
            entry->AnimationTime() < THROW_END_SHARE * entry->animationEnd;
 }
 
-float Vuvivazu::ThrownSpearDamage() const {
-    // The direct-control factor is not applied here: the struck unit's damage step
-    // applies it to every blow of a side's driven unit, the spear's included, and a
-    // second factor here would count it twice.
-    return spearDamage;
+float Vuvivazu::SpearControlFactor() const {
+    return team && team->UnitSelected() == this ? userControlledDamageMultiplier : 1.0f;
 }
 
 void Vuvivazu::SpawnSpear() {
@@ -236,7 +233,10 @@ void Vuvivazu::SpawnSpear() {
     else if (!projectile) engine::Log::Warning("Vuvivazu: the effect \"", SPEAR_EFFECT, "\" has no Arrow");
 
     if (projectile) {
-        projectile->damage = ThrownSpearDamage();
+        // The spear carries the factor so that a barricade, which the damage step
+        // exempts, takes it too; the spear keeps anything else from taking it twice.
+        projectile->launcherControlFactor = SpearControlFactor();
+        projectile->damage = spearDamage * projectile->launcherControlFactor;
         projectile->team = team;
         projectile->launchY = position.y;
 

@@ -92,8 +92,9 @@ public:
     /// Draws the sword into an empty hand (called by name after a throw).
     void PullOutSword();
 
-    /// The damage the thrown spear carries now.
-    float ThrownSpearDamage() const;
+    /// The direct-control factor a spear thrown now carries: the unit's own while it
+    /// is its side's driven unit, else 1.
+    float SpearControlFactor() const;
     /// The side's live madness, or null.
     static VuvivazuMadness* LiveMadness(const Team* team);
 

@@ -59,7 +59,7 @@ TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
     match.enemyTeam->Attack();
     TopUp(match);
     // Long enough for every pool to reach the size a full battle needs.
-    Fight(match, 240);
+    Fight(match, 480);
 
     size_t allocations = 0;
     fallen = 0;

@@ -261,6 +261,37 @@ TEST_F(ArcherTest, ArrowDamageFollowsTheArmoryOnTheUsersSideOnly) {
     }
 }
 
+TEST_F(ArcherTest, ArrowDamageReadsADamagedLevelClampedToTheArmorysRange) {
+    const int arrowTop = CampaignData::GetUpgradeMaxLevel(CampaignData::U_VEVOZAVA_ARROW);
+    const int castleTop = CampaignData::GetUpgradeMaxLevel(CampaignData::U_CASTLE_ARCHER);
+    ASSERT_GE(arrowTop, 1);
+    ASSERT_GE(castleTop, 1);
+    struct Case {
+        const char* name;
+        bool castle;
+        int level;
+        int expected; ///< of 10, or 15 on the wall, at 0.3 a level
+    };
+    const Case cases[] = {
+        {"negative arrow level", false, -7, 10},
+        {"arrow level past the armory", false, arrowTop + 50, static_cast<int>(std::floor(10.0f + 3.0f * arrowTop))},
+        {"negative wall level", true, -2, 15},
+        {"wall level past the armory", true, castleTop + 9, static_cast<int>(std::floor(15.0f + 4.5f * castleTop))},
+    };
+    for (const Case& c : cases) {
+        CampaignData::upgrades[CampaignData::U_VEVOZAVA_ARROW] = c.castle ? 0 : c.level;
+        CampaignData::upgrades[CampaignData::U_CASTLE_ARCHER] = c.castle ? c.level : 0;
+        CampaignData::Save();
+        Archer* archer = Place(*match->friendlyTeam, 0.0f);
+        ASSERT_NE(archer, nullptr) << c.name;
+        archer->attackDamage = 10.0f;
+        archer->castleArcherAttackDamage = 15;
+        archer->isCastleArcher = c.castle;
+        EXPECT_EQ(archer->GetAttackDamage(), c.expected) << c.name;
+        archer->RemoveWithoutKilling();
+    }
+}
+
 TEST_F(ArcherTest, TheCachedUpgradeLevelFollowsAChangedRecord) {
     Archer* archer = Place(*match->friendlyTeam, 0.0f);
     ASSERT_NE(archer, nullptr);

@@ -8,7 +8,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "support/MatchFixture.h"
@@ -49,6 +51,18 @@ TEST_F(BarricadeTest, ItBelongsToNoSideAndShowsItsBarOnlyOnceStruck) {
     EXPECT_FLOAT_EQ(bar.BarAmount(), 1.0f) << "shown first, eased from the next frame";
     RunFrames(1);
     EXPECT_NEAR(bar.BarAmount(), 0.95f, 1e-4f);
+}
+
+TEST_F(BarricadeTest, ItsBarStandsAboveThePictureAtTheColliderCentre) {
+    UseContent();
+    Barricade* barricade = Place();
+    ASSERT_NE(barricade, nullptr);
+    ASSERT_TRUE(barricade->healthBar);
+    ASSERT_TRUE(barricade->renderer);
+    ASSERT_TRUE(barricade->collider2d);
+    const engine::Vec3 bar = barricade->healthBar->Owner().GetTransform().Position();
+    EXPECT_NEAR(bar.x, barricade->collider2d->GetBounds().center.x, 1e-4f);
+    EXPECT_NEAR(bar.y, barricade->renderer->GetBounds().Top() + 2.5f, 1e-4f);
 }
 
 TEST_F(BarricadeTest, BreakingItTakesItOffTheFieldsListAtOnce) {

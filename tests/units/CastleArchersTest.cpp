@@ -1,6 +1,7 @@
 // The wall's archers and the arrow rain.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "progress/SkinData.h"
 #include "support/MatchFixture.h"
 #include "units/Archer.h"
 #include "units/Arrow.h"
@@ -108,6 +110,77 @@ TEST_F(CastleArchersTest, TheComputersArchersWearTheEnemySkin) {
     const std::string expected = archer->enemySkin.empty() ? archer->skin : archer->enemySkin;
     ASSERT_NE(archer->GetSkeleton()->GetSkin(), nullptr);
     EXPECT_EQ(archer->GetSkeleton()->GetSkin()->name, expected);
+}
+
+TEST_F(CastleArchersTest, TheyRankTargetsByTheDepthOfTheirOwnRowFromTheNearLine) {
+    // Two foes straight out from the wall, one on the near line and one on the far.
+    auto foe = [&](game::Team& side, float y) {
+        game::Unit* unit = side.BuildUnit(game::UnitType::RIVOREZURA, false);
+        if (!unit) return unit;
+        unit->ai = std::make_unique<matchtest::StandStill>(unit);
+        unit->SetPosition({WallX(*user) + 10.0f, y, y});
+        return unit;
+    };
+    game::Unit* nearLine = foe(*computer, game::Game::FieldY(0.95f));
+    game::Unit* farLine = foe(*computer, game::Game::FieldY(0.05f));
+    ASSERT_NE(nearLine, nullptr);
+    ASSERT_NE(farLine, nullptr);
+    for (int row = 0; row < CastleArchers::NUM_CASTLE_ARCHERS; ++row) {
+        SCOPED_TRACE(row);
+        game::Archer* archer = user->castleArchers->archers[static_cast<size_t>(row)].Get();
+        ASSERT_NE(archer, nullptr);
+        const engine::Vec3 at = archer->Owner().GetTransform().Position();
+        for (game::Unit* target : {nearLine, farLine}) {
+            const engine::Vec3 t = target->Owner().GetTransform().Position();
+            EXPECT_NEAR(archer->ai->AiDistance(target, archer),
+                        std::hypot(t.x - at.x, 10.0f * (t.y - CastleArchers::RowY(row))), 1e-3f);
+        }
+        // Row 0 stands in the band nearest the viewer, so the near foe comes first there.
+        const bool prefersNear = archer->ai->AiDistance(nearLine, archer) < archer->ai->AiDistance(farLine, archer);
+        EXPECT_EQ(prefersNear, row < CastleArchers::NUM_CASTLE_ARCHERS / 2);
+    }
+}
+
+/// The user's dress for the archer kind, chosen before the match starts.
+class WallArchersDressTest : public matchtest::MatchFixture {};
+
+TEST_F(WallArchersDressTest, TheUsersWallArchersWearTheUsersSkinAndItsPerksTheComputersNone) {
+    // The skin's perk that works without direct control: its blows slow.
+    Content("Skins/archerViking.json", R"({
+        "unit": "ARCHER", "cost": 400, "title": "Viking Archer",
+        "quiverAttachments": ["archer_quiver_viking_0", "archer_quiver_viking_1",
+                              "archer_quiver_viking_2", "archer_quiver_viking_3"],
+        "hasSlowWhenDamageEnemy": true
+    })");
+    UseContent();
+    ASSERT_TRUE(game::SkinData::Purchase(game::UnitType::ARCHER, "archerViking", true));
+    ASSERT_TRUE(game::SkinData::SetSkin(game::UnitType::ARCHER, "archerViking", false));
+    game::Game& match = StartMatch("Level1");
+    game::Team& user = *match.friendlyTeam;
+    game::Team& computer = *match.enemyTeam;
+
+    for (game::Team* side : {&user, &computer}) {
+        SCOPED_TRACE(side->direction);
+        ASSERT_EQ(side->castleArchers->archers.size(), 4u);
+        for (const engine::Handle<game::Archer>& handle : side->castleArchers->archers) {
+            const game::Archer* archer = handle.Get();
+            ASSERT_NE(archer, nullptr);
+            const bool wearsViking = archer->GetCurrentSkin().name == "archerViking";
+            EXPECT_EQ(wearsViking, side == &user);
+            EXPECT_EQ(archer->GetCurrentSkin().hasSlowWhenDamageEnemy, side == &user);
+        }
+    }
+
+    // The perk at work: a blow of a user's wall archer slows, one of the computer's does not.
+    for (game::Team* side : {&user, &computer}) {
+        SCOPED_TRACE(side->direction);
+        game::Unit* foe = side->enemyTeam->BuildUnit(game::UnitType::RIVOREZURA, false);
+        ASSERT_NE(foe, nullptr);
+        foe->ai = std::make_unique<matchtest::StandStill>(foe);
+        foe->maxHealth = foe->health = 5000.0f;
+        foe->Damage(1.0f, 1.0f, side->castleArchers->archers[0].Get(), false, false, game::Unit::DAMAGE_TYPE::NORMAL);
+        EXPECT_EQ(foe->IsSlowed(), side == &user);
+    }
 }
 
 TEST_F(CastleArchersTest, TheRainsArrowsLeaveFromBehindTheCastersSide) {

@@ -218,6 +218,34 @@ TEST_F(GiantTest, ABlowStrikesTheFirstThreeEnemiesInFrontInTheirSidesOrder) {
     EXPECT_EQ(giant->HitWithDamage(100.0f), nullptr) << "the blow answers no unit";
 }
 
+TEST_F(GiantTest, TheBlowReachesByPlanarDistanceAndCountsTheGiantsOwnXAsInFront) {
+    Giant* giant = UserGiant(0.0f);
+    ASSERT_NE(giant, nullptr);
+    const float r = giant->attackRange;
+    struct Case {
+        const char* name;
+        float dx, dy; ///< in reaches
+        float facing;
+        bool struck;
+    } cases[] = {
+        {"diagonal inside", 0.7f, 0.45f, 1.0f, true},
+        {"diagonal beyond though each axis is inside", 0.9f, 0.5f, 1.0f, false},
+        {"straight ahead", 0.9f, 0.0f, 1.0f, true},
+        {"at its own x, facing +1", 0.0f, 0.5f, 1.0f, true},
+        {"at its own x, facing -1", 0.0f, 0.5f, -1.0f, false},
+        {"behind, turned toward it", -0.5f, -0.3f, -1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit* foe = Dummy(*Match().enemyTeam, UnitType::RIVOREZURA, c.dx * r, MID_DEPTH + c.dy * r);
+        ASSERT_NE(foe, nullptr);
+        giant->directionFacing = c.facing;
+        giant->FindTargetsToHit(100.0f);
+        EXPECT_EQ(foe->health < foe->maxHealth, c.struck);
+        foe->RemoveWithoutKilling();
+    }
+}
+
 TEST_F(GiantTest, ABarricadeAtAnyDepthIsStruckFromTwiceTheReachOnlyWhenFewerThanThreeEnemiesWere) {
     Giant* giant = UserGiant(0.0f);
     ASSERT_NE(giant, nullptr);

@@ -24,6 +24,7 @@
 #include "progress/CampaignData.h"
 #include "support/MatchFixture.h"
 #include "units/Arrow.h"
+#include "units/Barricade.h"
 #include "units/SpearUpgradePicker.h"
 #include "units/Vuvivazu.h"
 #include "units/VuvivazuAi.h"
@@ -346,13 +347,16 @@ TEST_F(VuvivazuTest, WithoutAPooledSpearTheThrowStillEmptiesTheHand) {
 
 struct SpearHitCase {
     const char* name;
-    bool controlled;
-    float expected;
+    bool controlledAtThrow;
+    bool controlledAtImpact;
+    bool atBarricade;
+    float carried;  ///< the spear's damage as it leaves
+    float expected; ///< what the target loses
 };
 
 class VuvivazuSpearHitTest : public VuvivazuTest, public ::testing::WithParamInterface<SpearHitCase> {};
 
-TEST_P(VuvivazuSpearHitTest, TheDirectControlFactorCountsOnce) {
+TEST_P(VuvivazuSpearHitTest, TheDirectControlFactorCountsOnceAgainstAnyTarget) {
     const SpearHitCase& c = GetParam();
     game::Game& game = Match();
     Team& team = *game.friendlyTeam;
@@ -362,16 +366,26 @@ TEST_P(VuvivazuSpearHitTest, TheDirectControlFactorCountsOnce) {
     const float y = -3.5f;
     unit->SetPosition({-2.0f, y, y});
     unit->directionFacing = 1.0f;
-    Unit* target = Dummy(*game.enemyTeam, UnitType::RIVOREZURA, {2.0f, y, y});
-    ASSERT_NE(target, nullptr);
+    Unit* target = nullptr;
+    if (c.atBarricade) {
+        engine::GameObject* object = templates->Instantiate("Units/Barricade");
+        target = object ? object->GetComponent<Unit>() : nullptr;
+        ASSERT_NE(target, nullptr);
+        target->Init(nullptr);
+        target->SetPosition({2.0f, y, y});
+        game.barricades.push_back(static_cast<game::Barricade*>(target));
+    } else {
+        target = Dummy(*game.enemyTeam, UnitType::RIVOREZURA, {2.0f, y, y});
+        ASSERT_NE(target, nullptr);
+    }
     target->directionFacing = -1.0f; // faces the thrower: not struck from behind
     target->maxHealth = target->health = 5000.0f;
-    if (c.controlled) team.SetUnitSelected(unit);
+    team.SetUnitSelected(c.controlledAtThrow ? unit : nullptr);
 
     ASSERT_TRUE(ThrowAndRelease(*unit));
     game::Arrow* spear = FlyingSpear();
     ASSERT_NE(spear, nullptr);
-    EXPECT_FLOAT_EQ(spear->damage, unit->spearDamage);
+    EXPECT_FLOAT_EQ(spear->damage, c.carried);
     EXPECT_EQ(spear->team, &team);
     EXPECT_FLOAT_EQ(spear->launchY, y);
     auto* models = spear->Owner().GetComponent<game::SpearUpgradePicker>();
@@ -379,18 +393,24 @@ TEST_P(VuvivazuSpearHitTest, TheDirectControlFactorCountsOnce) {
     ASSERT_GE(models->spears.size(), 2u);
     for (size_t i = 0; i < models->spears.size(); ++i)
         EXPECT_EQ(models->spears[i].Get()->ActiveSelf(), i == 1) << "the thrown spear shows its second model";
+    team.SetUnitSelected(c.controlledAtImpact ? unit : nullptr);
     // The contact as the physics step delivers it, at the target's chest.
-    spear->Owner().GetTransform().SetPosition({At(*target).x, y + 0.4f, y});
+    spear->Owner().GetTransform().SetPosition({target->Owner().GetTransform().Position().x, y + 0.4f, y});
     spear->OnTriggerEnter(*target->Owner().GetComponent<engine::Collider>());
     EXPECT_NEAR(5000.0f - target->health, c.expected, 0.5f);
+    team.SetUnitSelected(nullptr);
 }
 
 // Spear damage 200; direct control x2 (userControlledDamageMultiplier).
-INSTANTIATE_TEST_SUITE_P(Control, VuvivazuSpearHitTest,
-                         ::testing::Values(SpearHitCase{"free", false, 200.0f}, SpearHitCase{"controlled", true, 400.0f}),
-                         [](const ::testing::TestParamInfo<SpearHitCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Control, VuvivazuSpearHitTest,
+    ::testing::Values(SpearHitCase{"free", false, false, false, 200.0f, 200.0f},
+                      SpearHitCase{"controlled", true, true, false, 400.0f, 400.0f},
+                      SpearHitCase{"releasedInFlight", true, false, false, 400.0f, 400.0f},
+                      SpearHitCase{"freeAtABarricade", false, false, true, 200.0f, 200.0f},
+                      SpearHitCase{"controlledAtABarricade", true, true, true, 400.0f, 400.0f},
+                      SpearHitCase{"releasedInFlightAtABarricade", true, false, true, 400.0f, 400.0f}),
+    [](const ::testing::TestParamInfo<SpearHitCase>& info) { return std::string(info.param.name); });
 
 // --- Behaviour ---
 
