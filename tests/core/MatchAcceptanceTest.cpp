@@ -12,6 +12,9 @@
 #include "core/SoundManager.h"
 #include "core/Statue.h"
 #include "core/Team.h"
+#include "core/Unit.h"
+#include "engine/loop/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/GameObject.h"
@@ -57,6 +60,54 @@ TEST_F(MatchAcceptanceTest, AMatchStartedWithoutAMenuOpensItsBriefingWithItsSoun
             ++scrollSources;
     }
     EXPECT_EQ(scrollSources, 2) << "the briefing's first request sounds on two sources";
+}
+
+class HealthBarScreenshotTest : public matchtest::MatchFixture {
+protected:
+    static constexpr int WIDTH = 1280, HEIGHT = 720;
+    void SetUp() override {
+        MatchFixture::SetUp();
+        UseContent();
+        ASSERT_TRUE(screen.Open(*engine, *input, *index, WIDTH, HEIGHT));
+    }
+    void TearDown() override {
+        screen.Close(*engine);
+        MatchFixture::TearDown();
+    }
+    /// Pixels of the burn icon's flame colour over the field, above the display's cards.
+    int FlamePixels() {
+        RunFrames(1);
+        int count = 0;
+        const std::vector<uint32_t> pixels = screen.render->ReadPixels();
+        for (size_t i = 0; i < pixels.size() / 2; ++i) {
+            const uint32_t p = pixels[i];
+            const int r = static_cast<int>((p >> 16) & 255), g = static_cast<int>((p >> 8) & 255),
+                      b = static_cast<int>(p & 255);
+            if (std::abs(r - 0xE8) <= 12 && std::abs(g - 0x74) <= 12 && std::abs(b - 0x2A) <= 12) ++count;
+        }
+        return count;
+    }
+    testsupport::HeadlessScreen screen;
+};
+
+TEST_F(HealthBarScreenshotTest, AHurtBurningUnitShowsTheBurnIconOnItsBar) {
+    game::Game& match = StartMatch("Level1");
+    game::Unit* unit = match.friendlyTeam->BuildUnit(game::UnitType::RIVOREZURA, true);
+    ASSERT_NE(unit, nullptr);
+    unit->ai = std::make_unique<matchtest::StandStill>(unit);
+    unit->health = unit->maxHealth * 0.5f;
+    unit->lastHealthChange = static_cast<float>(engine::Time::time());
+    const engine::Vec3 camera = engine::Camera::Main()->Owner().GetTransform().Position();
+    const float y = (game::Game::BATTLEFIELD_TOP + game::Game::BATTLEFIELD_BOTTOM) / 2;
+    unit->SetPosition({camera.x - 3, y, y});
+    RunFrames(5);
+    const int before = FlamePixels();
+    unit->burnStartTime = static_cast<float>(engine::Time::time());
+    unit->burnLastBurn = unit->burnStartTime; // no tick during the look
+    RunFrames(5);
+    const int burning = FlamePixels();
+    screen.render->SaveScreenshot(std::filesystem::temp_directory_path() / "statuefall-burning-unit.png");
+    EXPECT_GT(burning, before + 10) << "the flame icon beside the bar";
 }
 
 // A new run of the game on a store that an earlier run left: the first match reads
