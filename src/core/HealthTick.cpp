@@ -109,8 +109,12 @@ void HealthTick::AdjustSize(int32_t amount, bool isCrit, float percentOfTotal) {
                  static_cast<float>(amount / SIZE_PER_AMOUNT);
     if (percentOfTotal > maxPercent) size = static_cast<float>(maxSize) + OVER_MAX_BONUS;
     if (isCrit) size += CRIT_BONUS;
-    ForEachText([&](engine::TextMesh& mesh) { mesh.bold = isCrit; });
     fontSize = static_cast<int32_t>(size);
+    FindTexts();
+    ForEachText([&](engine::TextMesh& mesh) {
+        mesh.SetStyle(isCrit ? engine::FontStyle::BOLD : fontStyle);
+        mesh.fontSize = fontSize;
+    });
 }
 
 void HealthTick::FrameStep() {
@@ -137,6 +141,7 @@ void HealthTick::Register(engine::TypeRegistry& registry) {
         .Field("minSize", &HealthTick::minSize)
         .Field("maxSize", &HealthTick::maxSize)
         .Field("maxPercent", &HealthTick::maxPercent, "share of full health that earns the largest size")
+        .Field("fontStyle", &HealthTick::fontStyle, "style of a number that is not a critical hit")
         .Field("lifeTime", &HealthTick::lifeTime, "seconds shown; fades from 80 % of it");
 }
 

@@ -2,9 +2,6 @@
 // The floating number over a unit that shows each damage and heal: a pooled effect
 // ("HealthTick") that drifts off, falling for damage and rising for a heal, and fades
 // near the end of its life. Its template's own timer returns it to the pool.
-//
-// Known limit: the text meshes have no italic face, so the plain style is the
-// upright one.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,11 +11,9 @@
 #include "engine/object/FieldCodec.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Math.h"
+#include "engine/render/TextMesh.h"
 
-namespace engine {
-class TextMesh;
-class TypeRegistry;
-} // namespace engine
+namespace engine { class TypeRegistry; }
 
 namespace game {
 
@@ -39,9 +34,11 @@ public:
     float minSize = 25.0f;
     int32_t maxSize = 40;
     float maxPercent = 0.5f;
+    /// Style of a number that is not a critical hit (a critical one is bold).
+    engine::FontStyle fontStyle = engine::FontStyle::ITALIC;
     float lifeTime = 0.7f;
     float elapsedTime = 0.0f;
-    /// Font size the amount form chose (the text form leaves it).
+    /// Font size the amount form chose and gave every text (the text form leaves it).
     int32_t fontSize = 25;
 
     /// Shows a ready text (the form damage and heals use).

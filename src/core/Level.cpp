@@ -71,6 +71,8 @@ void Level::LoadLevel() {
         old->SetActive(false);
         engine::GameObject::Destroy(old);
     }
+    // The first match of a run comes before any menu has read the slot's record.
+    CampaignData::Load();
     if (CampaignData::isCampaignFinished)
         friendlyTeam.unitTypes = {UnitType::MINER, UnitType::RIVOREZURA, UnitType::ARCHER,
                                   UnitType::VUVIVAZU, UnitType::VEVERORO, UnitType::GIANT};

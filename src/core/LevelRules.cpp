@@ -268,9 +268,9 @@ void Level::UpdateBackgroundParallax() {
 void Level::ShowTutorialMessage(const std::string& message) {
     Game* game = Game::instance;
     engine::GameObject* box = game ? game->tutorialMessage.Get() : nullptr;
-    // Callers repeat the call every frame: the key on show is left alone, but once
-    // the box was hidden the same key brings it back.
-    if (message == currentMessage && (!box || box->ActiveSelf())) return;
+    // Lessons repeat the call every frame: the current key neither restarts the box
+    // nor brings it back once it was hidden.
+    if (message == currentMessage) return;
     currentMessage = message;
     if (!box) return;
     box->SetActive(false);

@@ -60,7 +60,12 @@ bool installedChestSound = false;
 void SoundManager::Init() {
     if (hasInit) return;
     if (!engine::Engine::Current()) return;
-    if (instance || engine::GameObject::Find(MANAGER_NAME)) return;
+    if (instance) return;
+    if (engine::GameObject* placed = engine::GameObject::Find(MANAGER_NAME)) {
+        // A scene's own manager that has not reached its start-up yet.
+        if (SoundManager* manager = placed->GetComponent<SoundManager>()) manager->StartUp();
+        return;
+    }
     engine::Templates* templates = engine::Templates::Current();
     if (!templates) return; // no content at all: a silent run
     engine::GameObject* object = templates->Instantiate(MANAGER_NAME);
@@ -71,6 +76,9 @@ void SoundManager::Init() {
     }
     object->SetName(std::string(MANAGER_NAME));
     hasInit = true;
+    // Set up at once, so the request that made the manager (the briefing's sound of
+    // a match started from the command line) is heard too.
+    if (SoundManager* manager = object->GetComponent<SoundManager>()) manager->StartUp();
 }
 
 void SoundManager::OnCreate() {
@@ -79,10 +87,15 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::Start() {
-    if (instance && instance != this) {
+    if (instance == this) return; // Init set it up already
+    if (instance) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
+    StartUp();
+}
+
+void SoundManager::StartUp() {
     hasInit = true;
     instance = this;
     for (size_t i = 0; i < audioSources.size(); ++i) {

@@ -43,7 +43,7 @@ public:
     static inline bool hasLoaded = false;
     static inline bool hasInit = false;
 
-    /// Makes sure the manager exists.
+    /// Makes sure the manager exists and is set up, ready to play at once.
     static void Init();
     void Load(bool preload);
     /// Where the main camera is (the origin without one): sounds of the whole field play there.
@@ -66,6 +66,8 @@ public:
     static void ResetProcessState();
 
 private:
+    /// Sources, mixer, store sound hooks and the sound groups; once per manager.
+    void StartUp();
     void SetUpMixer();
 };
 

@@ -140,15 +140,19 @@ void Team::Update() {
     }
 }
 
+double Team::PriceOf(const Unit& unitTemplate) const {
+    const bool user = IsUserTeam();
+    const double factor = (!user && Game::instance) ? static_cast<double>(Game::instance->difficultyModifers.unitCost)
+                                                    : 1.0;
+    return factor * static_cast<double>(unitTemplate.GetCost(user));
+}
+
 void Team::QueueUnit(UnitType unitType) {
     Unit* t = UnitTemplate(unitType);
     if (!t) return;
 
     const bool user = IsUserTeam();
-    const double factor = (!user && Game::instance) ? static_cast<double>(Game::instance->difficultyModifers.unitCost)
-                                                    : 1.0;
-    const int32_t cost = t->GetCost(user);
-    const double price = factor * static_cast<double>(cost);
+    const double price = PriceOf(*t);
     const bool lacksGold = price > static_cast<double>(gold);
     const bool lacksRoom = population + t->population > Game::POPULATION_LIMIT;
 

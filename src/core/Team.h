@@ -110,6 +110,10 @@ public:
     void Update();
     /// The build order: pays and queues, or refuses (feedback on the user's side).
     void QueueUnit(UnitType unitType);
+    /// What an order of the kind costs this side before it is rounded down to pay:
+    /// the side's cost of the template, times the difficulty's unit-cost factor on
+    /// the computer's side. QueueUnit refuses an order whose price exceeds the gold.
+    double PriceOf(const Unit& unitTemplate) const;
     /// Cancels the newest queued order of the kind and refunds what it paid.
     void DeQueueUnit(UnitType unitType);
     void UpdateBuildQueues();

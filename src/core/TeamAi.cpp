@@ -83,7 +83,7 @@ void TeamAi::UpdateBuilding(float now) {
             loggedMissingTemplate = true;
             continue;
         }
-        if (team->gold >= data->cost) {
+        if (static_cast<double>(team->gold) >= team->PriceOf(*data)) {
             team->QueueUnit(kind);
             return;
         }

@@ -36,8 +36,8 @@ public:
     float lastGarrisonTime = 0.0f;  ///< game time of the last garrison order
     float lastBuildUpdate = 0.0f;   ///< game time of the last build walk
 
-    /// The kind's template, whose plain cost decides what the walk can afford; a seam
-    /// for tests (the template cache's by default).
+    /// The kind's template, priced as the side will charge it to decide what the walk
+    /// can afford; a seam for tests (the template cache's by default).
     std::function<Unit*(UnitType)> unitData = &Unit::GetUnitData;
 
 private:

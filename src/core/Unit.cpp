@@ -11,6 +11,7 @@
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonGraphic.h"
 #include "engine/content/Templates.h"
 #include "engine/loop/Log.h"
 #include "engine/loop/Random.h"
@@ -54,6 +55,14 @@ void PlayOnTrack(engine::SkeletonAnimation* animation, const std::string& name, 
     const engine::TrackEntry* current = state.GetCurrent(track);
     if (current && current->AnimationName() == name && current->timeScale == timeScale) return;
     if (engine::TrackEntry* entry = state.SetAnimation(track, name, loop)) entry->timeScale = timeScale;
+}
+
+/// The world and the interface skeletons take an attachment alike; an empty name
+/// leaves the slot as it is.
+void SetAttachmentOrLog(engine::SkeletonAnimation* s, const std::string& slot, const std::string& attachment) {
+    if (attachment.empty() || !s || !s->GetSkeleton()) return;
+    std::string error;
+    if (!s->GetSkeleton()->SetAttachment(slot, attachment, &error)) engine::Log::Warning("Can't find skin: ", error);
 }
 
 } // namespace
@@ -127,7 +136,7 @@ void Unit::Init(Team* newTeam) {
     // Told by the side itself: the wall's archers are set up while the match is still
     // naming its sides.
     const bool isUserSide = newTeam && newTeam->IsUserTeam();
-    currentSkin = isUserSide ? &SkinData::GetCurrentSkin(type) : &SkinData::None();
+    currentSkin = isUserSide ? &SkinData::GetCurrentSkin(prefabType) : &SkinData::None();
 
     SetSlots(skeletonAnimation.Get());
     if (isUserSide) SetSlotsFromCampaignData(skeletonAnimation.Get());
@@ -135,6 +144,7 @@ void Unit::Init(Team* newTeam) {
     team = newTeam;
     health = maxHealth;
     lastRunCommand = Now();
+    CheckHealthMultiplier();
 
     // A kind with a behaviour of its own renews it in its own Init; this one is for
     // the base class.
@@ -247,6 +257,14 @@ const Skin& Unit::GetCurrentSkin() const {
 void Unit::SetMultipliers(float newHealthMultiplier, float newDamageMultiplier) {
     healthMutliplier = newHealthMultiplier;
     damageMultiplier = newDamageMultiplier;
+    CheckHealthMultiplier();
+}
+
+void Unit::CheckHealthMultiplier() {
+    // Damage is divided by it; said here once rather than on every blow.
+    if (healthMutliplier != 0.0f) return;
+    engine::Log::Warning("Unit ", Owner().Name(), ": healthMutliplier is 0; taken as 1");
+    healthMutliplier = 1.0f;
 }
 
 void Unit::SetCustomSlots(engine::SkeletonAnimation* s, const Level::UnitOverrides& overrides) {
@@ -266,14 +284,14 @@ void Unit::SetSlots(engine::SkeletonAnimation* s) {
 }
 
 void Unit::SetSlot(engine::SkeletonAnimation* s, const std::string& slot, const std::string& attachment) {
-    if (attachment.empty() || !s || !s->GetSkeleton()) return;
-    std::string error;
-    if (!s->GetSkeleton()->SetAttachment(slot, attachment, &error)) engine::Log::Warning("Can't find skin: ", error);
+    SetAttachmentOrLog(s, slot, attachment);
 }
 
 void Unit::SetSlotsFromCampaignData(engine::SkeletonAnimation* /*s*/) {}
 
-void Unit::SetSlot(engine::SkeletonGraphic* /*s*/, const std::string& /*slot*/, const std::string& /*attachment*/) {}
+void Unit::SetSlot(engine::SkeletonGraphic* s, const std::string& slot, const std::string& attachment) {
+    SetAttachmentOrLog(s, slot, attachment);
+}
 
 bool Unit::UpdatePlayerInterface() { return false; }
 
@@ -506,6 +524,8 @@ void Unit::Register(engine::TypeRegistry& registry) {
         .Field("neutralAnimationAfterBlocking", &Unit::neutralAnimationAfterBlocking,
                "track-1 animation that lowers the guard")
         .Field("lifeStealed", &Unit::lifeStealed)
+        .Field("healthPercentageToSkirmishUntil", &Unit::healthPercentageToSkirmishUntil,
+               "health share below which a tournament opponent stops driving the unit")
         .Field("freezeTimeScale", &Unit::freezeTimeScale)
         // Animation and movement.
         .Field("lastIdleAnimationPlayTime", &Unit::lastIdleAnimationPlayTime)

@@ -181,6 +181,8 @@ public:
     std::string neutralAnimationAfterBlocking;
     // Damage, healing and status effects.
     int32_t lifeStealed = 0;
+    /// Health share below which a tournament opponent gives up driving the unit.
+    float healthPercentageToSkirmishUntil = 0.8f;
     float freezeTimeScale = 0.0f;
 
     Unit();
@@ -366,6 +368,7 @@ public:
     /// rounded to the nearest integer (halves to even).
     int32_t GetCost(bool isOwnedByUser) const;
     const Skin& GetCurrentSkin() const;
+    /// Stores both factors; a health factor of 0 is logged and taken as 1.
     void SetMultipliers(float healthMutliplier, float damageMultiplier);
     void SetCustomSlots(engine::SkeletonAnimation* s, const Level::UnitOverrides& overrides);
     void ResetUpgradeSlots();
@@ -395,6 +398,8 @@ private:
     void EmptySlot(const std::string& slot);
     /// Hides the health bar's object when there is one.
     void HideHealthBar();
+    /// A health factor of 0 is logged once and taken as 1 from then on.
+    void CheckHealthMultiplier();
 };
 
 // Asked many times a frame by every kind: inline.

@@ -112,7 +112,8 @@ HealthTick* PooledHealthTick() {
     return tick ? tick : effect->AddComponent<HealthTick>();
 }
 
-/// A factor that divides: 0 would make the blow infinite, so it counts as 1.
+/// A factor that divides: 0 would make the blow infinite, so it counts as 1. (The
+/// unit's own factor is reported and mended when the unit is set up.)
 float Divisor(float value, const char* what, const Unit& unit) {
     if (value != 0.0f) return value;
     engine::Log::Warning("Unit ", unit.Owner().Name(), ": ", what, " is 0; taken as 1");
@@ -226,7 +227,7 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
         if (engine::GameObject* blood = PooledEffect(BLOOD)) blood->GetTransform().SetPosition(Owner().GetTransform().Position());
     }
 
-    amount /= Divisor(healthMutliplier, "healthMutliplier", *this);
+    if (healthMutliplier != 0.0f) amount /= healthMutliplier;
     if (OnComputerSide(*this)) amount /= Divisor(Game::instance->difficultyModifers.health, "difficulty health", *this);
 
     if (currentSkin && currentSkin->hasDamageReflect && inflictor && inflictor->CanReceiveReflectDamage()) {

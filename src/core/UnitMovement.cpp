@@ -66,7 +66,6 @@ constexpr float RUN_COMMAND_MEMORY = 0.5f;
 constexpr float OWN_WALL_MARGIN = 0.6f;
 constexpr float ENEMY_WALL_MARGIN = 1.2f;
 constexpr float BARRICADE_HALF_WIDTH = 1.5f;
-constexpr int32_t REGENERATION_AMOUNT = 10;
 constexpr float Y_FORCE_DIVISOR = 1.5f;
 
 } // namespace
@@ -438,7 +437,7 @@ void Unit::PhysicsStep() {
 
     const float now = Now();
     if (health < maxHealth && team->UnitSelected() == this && now - lastHealthRegenTime > healthRegenTimePeriod) {
-        Heal(REGENERATION_AMOUNT, false, false);
+        Heal(static_cast<int32_t>(healthRegenPerSecondWhenUserControlled * healthRegenTimePeriod), false, false);
         lastHealthRegenTime = now;
         lastHealthChange = now;
     }

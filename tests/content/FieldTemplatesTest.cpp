@@ -1,6 +1,7 @@
 // The field's own templates (units, barricade, statues, wall, mine, markers, health
 // bar, statue fall), built from the game's content with every type registered: each
 // loads cleanly, and what the code asks of it by name is there.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/RenderTestSupport.h"
 #include "support/MatchFixture.h"
 #include "units/Barricade.h"
 
@@ -118,6 +122,40 @@ TEST_F(FieldTemplatesTest, TheHealthBarIsAWorldCanvasWithAHorizontalFill) {
     const engine::Image* image = bar->bar->GetComponent<engine::Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->fillMethod, engine::Image::FillMethod::HORIZONTAL);
+}
+
+TEST_F(FieldTemplatesTest, TheHealthBarsStatusIconsAreVectorPicturesDrawnInsideTheirIcon) {
+    std::string warnings;
+    engine::GameObject* canvas = Make("HealthBarCanvas", warnings);
+    ASSERT_NE(canvas, nullptr);
+    game::HealthBar* bar = canvas->GetComponent<game::HealthBar>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->statusIndicator);
+    engine::Image* icon = bar->statusIndicator->GetComponent<engine::Image>();
+    ASSERT_NE(icon, nullptr);
+    const engine::RectTransform::Placement placement{{-0.5f, -0.5f, 1.0f, 1.0f}, {}, true};
+    std::vector<std::string> seen;
+    for (const engine::ResourceRef* sprite : {&bar->slow, &bar->burn, &bar->poison}) {
+        SCOPED_TRACE(sprite->path);
+        ASSERT_FALSE(sprite->Empty()) << "every status has its icon";
+        const auto loaded = engine::Sprite::Load(sprite->path);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_FALSE(loaded->IsImage()) << "drawn as vector shapes";
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), sprite->path), 0) << "told apart";
+        seen.push_back(sprite->path);
+
+        icon->sprite = *sprite;
+        rendertest::RecordingContext drawn;
+        icon->DrawGraphic(drawn, placement, engine::Color::White());
+        ASSERT_GE(drawn.calls.size(), 3u) << "a disc and its sign";
+        for (const auto& call : drawn.calls)
+            for (engine::Vec2 p : call.points) {
+                EXPECT_GE(p.x, -0.5f);
+                EXPECT_LE(p.x, 0.5f);
+                EXPECT_GE(p.y, -0.5f);
+                EXPECT_LE(p.y, 0.5f);
+            }
+    }
 }
 
 TEST_F(FieldTemplatesTest, StatuesMinesAndTheBarricadeHaveWhatTheirCodeReaches) {

@@ -131,9 +131,12 @@ TEST_F(LevelRulesTest, MessageBoxSequences) {
         int shows;
     };
     const Case cases[] = {
-        // A key shown, hidden and shown again is shown again.
+        // A key shown, hidden and shown again stays hidden: lessons call it every frame.
         {"same key after hiding", {{Step::SHOW, "tip_attack"}, {Step::HIDE, ""}, {Step::SHOW, "tip_attack"}},
-         true, "tip_attack", 2},
+         false, "tip_attack", 1},
+        {"same key every frame after hiding",
+         {{Step::SHOW, "tip_attack"}, {Step::HIDE, ""}, {Step::SHOW, "tip_attack"}, {Step::SHOW, "tip_attack"}},
+         false, "tip_attack", 1},
         {"another key in between",
          {{Step::SHOW, "tip_attack"}, {Step::SHOW, "tip_defend"}, {Step::HIDE, ""}, {Step::SHOW, "tip_attack"}},
          true, "tip_attack", 3},

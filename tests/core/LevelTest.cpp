@@ -222,20 +222,27 @@ TEST_F(LevelTest, LoadingASecondLevelReplacesTheFirst) {
     EXPECT_FALSE(firstObject->ActiveSelf());
 }
 
-TEST_F(LevelTest, FinishedCampaignOffersEverySixKinds) {
+TEST_F(LevelTest, ACampaignFinishedInAnEarlierRunOffersEverySixKindsInTheFirstMatch) {
     const std::vector<UnitType> levelKinds = {UnitType::MINER, UnitType::RIVOREZURA};
     const std::vector<UnitType> allKinds = {UnitType::MINER,    UnitType::RIVOREZURA, UnitType::ARCHER,
                                             UnitType::VUVIVAZU, UnitType::VEVERORO,   UnitType::GIANT};
     struct Case {
-        bool finished;
+        const char* saved; ///< the slot's record on disk; null: none
         std::vector<UnitType> expected;
     };
+    const Case cases[] = {
+        {nullptr, levelKinds},
+        {R"({"level": 12, "isCampaignFinished": false})", levelKinds},
+        {R"({"level": 12, "isCampaignFinished": true})", allKinds},
+    };
     AddLevel("Level", LevelTemplate());
-    for (const Case& c : {Case{false, levelKinds}, Case{true, allKinds}}) {
-        game::CampaignData::isCampaignFinished = c.finished;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved ? c.saved : "no record");
+        if (c.saved) SaveFromEarlierRun({{"campaign0", c.saved}});
+        ASSERT_FALSE(game::CampaignData::isCampaignFinished) << "nothing read yet in this run";
         Level& loaded = MakeLevel("Test/Level");
         loaded.LoadLevel();
-        EXPECT_EQ(loaded.friendlyTeam.unitTypes, c.expected) << "finished " << c.finished;
+        EXPECT_EQ(loaded.friendlyTeam.unitTypes, c.expected);
     }
 }
 
@@ -414,7 +421,7 @@ TEST_F(LevelTest, DesperationGroupComesOnceBelowItsShareOfStatueHealth) {
     EXPECT_TRUE(game->tutorialMessage->ActiveSelf());
 }
 
-TEST_F(LevelTest, TutorialMessageShowsAKeyOnceAndAgainAfterItWasHidden) {
+TEST_F(LevelTest, TutorialMessageKeepsAHiddenKeyHiddenUntilAnotherWasShown) {
     AddLevel("Level", LevelTemplate());
     MakeLevel("Test/Level");
     engine::GameObject& box = *game->tutorialMessage.Get();
@@ -422,7 +429,7 @@ TEST_F(LevelTest, TutorialMessageShowsAKeyOnceAndAgainAfterItWasHidden) {
     EXPECT_TRUE(box.ActiveSelf());
     level->HideTutorialMessage();
     level->ShowTutorialMessage("tip_attack");
-    EXPECT_TRUE(box.ActiveSelf()) << "a key shown, hidden and shown again is shown";
+    EXPECT_FALSE(box.ActiveSelf()) << "a key shown, hidden and shown again stays hidden";
     level->ShowTutorialMessage("tip_defend");
     level->HideTutorialMessage();
     level->ShowTutorialMessage("tip_attack");

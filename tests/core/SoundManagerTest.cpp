@@ -230,17 +230,33 @@ TEST_F(SoundManagerTest, WithoutACameraEveryPositionCountsAsOnScreen) {
     EXPECT_EQ(Playing().size(), 2u);
 }
 
-TEST_F(SoundManagerTest, TheFirstRequestBeforeTheManagerStartedPlaysNothing) {
+TEST_F(SoundManagerTest, TheFirstRequestOfARunMakesTheManagerAndIsHeard) {
     UseContent();
     MakeSystem();
-    Play(128); // makes the manager, which starts in the next frame
+    Play(128); // no menu made the manager before
     EXPECT_TRUE(SoundManager::hasInit);
-    EXPECT_FALSE(SoundManager::hasLoaded);
-    engine->Frame();
+    EXPECT_TRUE(SoundManager::hasLoaded);
     ASSERT_NE(SoundManager::instance, nullptr);
-    EXPECT_TRUE(Playing().empty());
+    EXPECT_EQ(Playing(), (std::vector<int>{0, 1}));
+    engine->Frame();
+    EXPECT_EQ(engine->Scenes().PersistentScene().Roots().size(), 1u) << "its own start-up makes nothing more";
+    EXPECT_EQ(SoundManager::instance->Owner().GetTransform().Children().size(),
+              static_cast<size_t>(SoundManager::NUM_AUDIO_SOURCES));
     Play(128);
-    EXPECT_EQ(Playing().size(), 2u);
+    EXPECT_EQ(Playing().size(), 4u);
+}
+
+TEST_F(SoundManagerTest, AScenesOwnManagerNotYetStartedPlaysTheFirstRequest) {
+    UseContent();
+    MakeSystem();
+    engine::GameObject* placed = templates->Instantiate("SoundManager"); // its start-up still to come
+    ASSERT_NE(placed, nullptr);
+    placed->SetName("SoundManager");
+    Play(128);
+    ASSERT_NE(SoundManager::instance, nullptr);
+    EXPECT_EQ(Playing(), (std::vector<int>{0, 1}));
+    engine->Frame();
+    EXPECT_EQ(Playing(), (std::vector<int>{0, 1})) << "the start-up leaves the playing sources alone";
 }
 
 TEST_F(SoundManagerTest, UnknownGroupsAndMissingContentPlayNothingQuietly) {

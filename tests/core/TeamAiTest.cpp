@@ -191,9 +191,12 @@ TEST_F(TeamAiTest, OneWalkOrdersTheFirstAffordableShortKindOrOneOfEachWhenAllAre
         {"met miners are never part of the round", {U::MINER}, {}, {{U::MINER, 5}}, 1000, 5, {}, 1000},
         {"an unaffordable short kind holds the round back", {U::GIANT, U::MINER}, {}, {{U::MINER, 5}}, 1000, 5, {},
          1000},
-        {"the plain cost decides, the side's dearer price refuses", {U::MINER}, {}, {}, 150, 0, {}, 150, 1.5f},
-        {"the plain cost decides, the side's cheaper price is paid", {U::MINER}, {}, {}, 150, 0, {U::MINER}, 30, 0.8f},
-        {"plain cost unaffordable even when the price is cheaper", {U::MINER}, {}, {}, 149, 0, {}, 149, 0.8f},
+        {"the dearer price leaves a kind unaffordable", {U::MINER}, {}, {}, 150, 0, {}, 150, 1.5f},
+        {"the dearer price passes over a kind to one it can pay", {U::ARCHER, U::MINER}, {}, {}, 300, 0, {U::MINER},
+         75, 1.5f},
+        {"the cheaper price is what is paid", {U::MINER}, {}, {}, 150, 0, {U::MINER}, 30, 0.8f},
+        {"the cheaper price makes a kind affordable below its plain cost", {U::MINER}, {}, {}, 149, 0, {U::MINER}, 29,
+         0.8f},
     };
     for (const BuildCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,7 +660,7 @@ TEST_F(TeamAiMatch, AfterAMinuteOfTheFirstLevelTheComputerHasBuiltWhatItsGoldAll
         bool allMet = true;
         for (UnitType kind : enemy.teamVariables.unitTypes) {
             if (Living(enemy, kind) >= game::Level::GetTeamAiBuildTargetForUnit(enemy, kind)) continue;
-            if (enemy.gold >= cost(kind)) return kind;
+            if (static_cast<float>(enemy.gold) >= factor * static_cast<float>(cost(kind))) return kind;
             allMet = false;
         }
         if (allMet) return UnitType::RIVOREZURA;

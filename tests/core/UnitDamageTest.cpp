@@ -133,7 +133,8 @@ TEST_F(UnitDamageTest, ThePipelineAppliesEachFactorInItsPlace) {
          .expectWarning = true},
         {.name = "toughness after the number", .amount = 40, .victimHealthMultiplier = 2.0f, .expectedLoss = 20,
          .expectedShown = "40"},
-        {.name = "zero toughness counts as 1", .victimHealthMultiplier = 0.0f, .expectWarning = true},
+        // Reported once when the unit is set up, not on the blow.
+        {.name = "zero toughness counts as 1", .victimHealthMultiplier = 0.0f},
         {.name = "inflictor's strength", .inflictorDamageMultiplier = 1.5f, .expectedLoss = 15, .expectedShown = "15"},
         {.name = "directly controlled inflictor", .inflictorControlled = true, .expectedLoss = 20,
          .expectedShown = "20"},
@@ -533,6 +534,40 @@ TEST(HealthTickFormat, AmountsAreGroupedByThousandsAndZeroIsBlank) {
 } // namespace
 
 namespace {
+
+TEST_F(UnitDamageTest, AnAmountSizesEveryTextOfTheNumberAndGivesItsStyle) {
+    struct Case {
+        int32_t amount;
+        bool isCrit;
+        float percentOfTotal;
+        int fontSize;
+        bool bold, italic;
+    };
+    const Case cases[] = {
+        {50, false, 0.25f, 32, false, true},   // halfway from 25 to 40
+        {50, true, 0.25f, 37, true, false},    // a critical hit is larger and bold
+        {300, false, 0.5f, 44, false, true},   // + 300 / 75
+        {10, false, 0.6f, 50, false, true},    // past the largest share
+    };
+    engine::GameObject* object = engine::GameObject::Create("HealthTick");
+    std::vector<engine::TextMesh*> texts;
+    for (const char* name : {"Text", "Shadow"}) {
+        engine::GameObject* child = engine::GameObject::Create(name);
+        child->GetTransform().SetParent(object);
+        texts.push_back(child->AddComponent<engine::TextMesh>());
+    }
+    HealthTick* tick = object->AddComponent<HealthTick>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << (c.isCrit ? " crit " : " ") << c.percentOfTotal);
+        tick->init(1, {0, 0, 0}, c.amount, HealthTick::DisplayType::NORMAL, c.isCrit, c.percentOfTotal);
+        for (const engine::TextMesh* text : texts) {
+            EXPECT_EQ(text->fontSize, c.fontSize);
+            EXPECT_EQ(text->bold, c.bold);
+            EXPECT_EQ(text->italic, c.italic);
+        }
+    }
+    EXPECT_FLOAT_EQ(texts.front()->LineHeight(), 50 * texts.front()->characterSize) << "the size reaches the drawing";
+}
 
 TEST_F(UnitDamageTest, TheStatusIconShowsSlowThenBurnThenPoison) {
     struct Case {

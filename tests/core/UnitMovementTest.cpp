@@ -439,6 +439,29 @@ TEST_F(UnitMovementTest, DrivenUnitsShareOneRegenerationTimer) {
     enemy->SetUnitSelected(nullptr);
 }
 
+TEST_F(UnitMovementTest, RegenerationHealsTheWholePartOfRateTimesPeriod) {
+    struct Case {
+        float rate, period;
+        float healed;
+    };
+    const float savedRate = Unit::healthRegenPerSecondWhenUserControlled;
+    const float savedPeriod = Unit::healthRegenTimePeriod;
+    Unit* mine = Spawn(*user, 20);
+    user->SetUnitSelected(mine);
+    for (const Case& c : {Case{2.0f, 5.0f, 10.0f}, Case{1.5f, 3.0f, 4.0f}, Case{3.0f, 5.0f, 15.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " per second every " << c.period << " s");
+        Unit::healthRegenPerSecondWhenUserControlled = c.rate;
+        Unit::healthRegenTimePeriod = c.period;
+        Unit::lastHealthRegenTime = Now() - c.period - 0.5f;
+        mine->health = 50;
+        mine->PhysicsStep();
+        EXPECT_FLOAT_EQ(mine->health, 50 + c.healed);
+    }
+    user->SetUnitSelected(nullptr);
+    Unit::healthRegenPerSecondWhenUserControlled = savedRate;
+    Unit::healthRegenTimePeriod = savedPeriod;
+}
+
 TEST_F(UnitMovementTest, PoisonTicksEveryPeriod) {
     Unit* u = Spawn(*enemy, 40);
     u->poisonPerPeriod = 7;

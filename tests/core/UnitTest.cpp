@@ -15,12 +15,15 @@
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/anim/SkeletonData.h"
+#include "engine/anim/SkeletonGraphic.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -296,6 +299,48 @@ TEST_F(UnitTest, AMissingSlotIsLoggedAndTheOtherSlotsAreStillSet) {
     EXPECT_EQ(unit->GetSkeleton()->FindSlot(Unit::SLOT_BAG)->AttachmentName(), bagBefore) << "an empty name changes nothing";
 }
 
+TEST_F(UnitTest, AnInterfaceSkeletonTakesItsAttachmentsLikeAWorldOne) {
+    Unit* unit = Spawn(UnitType::MINER);
+    ASSERT_NE(unit, nullptr);
+    auto* preview = engine::GameObject::Create("Preview")->AddComponent<engine::SkeletonGraphic>();
+    preview->Initialize(engine::SkeletonData::Load("Skeletons/Humanoid"));
+    ASSERT_TRUE(preview->IsReady());
+    const std::string bagBefore = preview->GetSkeleton()->FindSlot(Unit::SLOT_BAG)->AttachmentName();
+
+    engine::LogCapture log;
+    unit->SetSlot(preview, Unit::SLOT_WEAPON, "rivorezura_sword_0");
+    unit->SetSlot(preview, Unit::SLOT_BAG, "");
+    unit->SetSlot(preview, Unit::SLOT_HELMET, "no_such_helmet");
+    EXPECT_EQ(preview->GetSkeleton()->FindSlot(Unit::SLOT_WEAPON)->AttachmentName(), "rivorezura_sword_0");
+    EXPECT_EQ(preview->GetSkeleton()->FindSlot(Unit::SLOT_BAG)->AttachmentName(), bagBefore)
+        << "an empty name changes nothing";
+    EXPECT_EQ(log.Count("Can't find skin: "), 1u) << log.Text();
+}
+
+TEST_F(UnitTest, AZeroHealthMultiplierIsLoggedOnceWhenTheUnitIsSetUp) {
+    Unit* unit = Spawn(UnitType::RIVOREZURA);
+    ASSERT_NE(unit, nullptr);
+    engine::LogCapture log;
+    unit->SetMultipliers(0.0f, 1.0f);
+    EXPECT_EQ(log.Count("healthMutliplier is 0"), 1u) << log.Text();
+    const float before = unit->health;
+    for (int blow = 0; blow < 3; ++blow) unit->Damage(10.0f, 1.0f, nullptr, false, false, Unit::DAMAGE_TYPE::NORMAL);
+    EXPECT_FLOAT_EQ(unit->health, before - 30.0f) << "taken as 1";
+    EXPECT_EQ(log.Count("healthMutliplier is 0"), 1u) << "not again on every blow";
+}
+
+TEST_F(UnitTest, TheSkirmishShareIsATemplateFieldOfEightTenthsByDefault) {
+    Unit* unit = Spawn(UnitType::RIVOREZURA);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FLOAT_EQ(unit->healthPercentageToSkirmishUntil, 0.8f);
+    const engine::TypeInfo* type = engine::TypeRegistry::Current().Find("Unit");
+    ASSERT_NE(type, nullptr);
+    const auto fields = type->AllFields();
+    EXPECT_TRUE(std::any_of(fields.begin(), fields.end(), [](const engine::FieldInfo& field) {
+        return field.key == "healthPercentageToSkirmishUntil";
+    })) << "a template may set another";
+}
+
 TEST_F(UnitTest, TheSelectionStarShowsTheSidesMarkOnlyWhileSelected) {
     engine::GameObject* wall = engine::GameObject::Create("Wall");
     game::Team side(nullptr, wall, -1, nullptr, game::Level::TeamVariables{});
@@ -315,6 +360,18 @@ TEST_F(UnitTest, TheSelectionStarShowsTheSidesMarkOnlyWhileSelected) {
 namespace {
 
 class UnitMatchTest : public matchtest::MatchFixture {};
+
+TEST_F(UnitMatchTest, TheUsersUnitWearsTheSkinOfItsTemplateKind) {
+    game::Game& match = StartQuietMatch();
+    engine::GameObject* object = Unit::CreateUnit(UnitType::MINER);
+    ASSERT_NE(object, nullptr);
+    Unit* unit = object->GetComponent<Unit>();
+    unit->type = UnitType::RIVOREZURA; // the behaviour's kind may differ from the template's
+    unit->Init(match.friendlyTeam.get());
+    ASSERT_NE(unit->currentSkin, nullptr);
+    EXPECT_EQ(unit->currentSkin, &game::SkinData::GetCurrentSkin(UnitType::MINER));
+    EXPECT_NE(unit->currentSkin->name, game::SkinData::GetCurrentSkin(UnitType::RIVOREZURA).name);
+}
 
 TEST_F(UnitMatchTest, TheStartingUnitsOfBothSidesWalkIntoTheirFormations) {
     game::Game& match = StartMatch("Level1");

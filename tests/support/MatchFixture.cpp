@@ -108,6 +108,21 @@ void MatchFixture::ForgetProcessState() {
     engine::Application::SetMobilePlatform(false);
 }
 
+void MatchFixture::SaveFromEarlierRun(const std::vector<std::pair<std::string, std::string>>& records) {
+    const fs::path file = folders.data / "preferences.sqlite";
+    engine::PreferenceStore::SetCurrent(nullptr);
+    store.reset();
+    {
+        std::unique_ptr<engine::PreferenceStore> earlier = engine::PreferenceStore::Open(file);
+        ASSERT_NE(earlier, nullptr);
+        for (const auto& [key, text] : records) earlier->SetString(key, text);
+        earlier->Flush();
+    }
+    store = engine::PreferenceStore::Open(file);
+    engine::PreferenceStore::SetCurrent(store.get());
+    ForgetProcessState();
+}
+
 void MatchFixture::Content(const std::string& relative, const std::string& text) {
     const fs::path target = contentRoot / relative;
     fs::create_directories(target.parent_path());

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Ai.h"
 #include "engine/content/ContentSceneSource.h"
@@ -51,6 +53,10 @@ protected:
     /// becomes a plain base unit with the kind's numbers and animations, for tests of
     /// the unit base that a kind's own class would otherwise answer for.
     void UsePlainUnit(const std::string& relative);
+    /// Saved text records as an earlier run left them: written through a connection
+    /// of their own and committed, then the store is opened afresh and every store's
+    /// in-memory state forgotten, as at the start of a new run.
+    void SaveFromEarlierRun(const std::vector<std::pair<std::string, std::string>>& records);
     /// Indexes the game's content plus the files added; makes templates and scenes current.
     void UseContent();
     /// UseContent when not done yet, then loads the scene "Game" with the level

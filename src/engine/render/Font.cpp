@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/loop/Log.h"
 #include "engine/render/Texture.h"
@@ -18,9 +19,11 @@ constexpr const char* BOLD_PATTERN = "DejaVu Sans:bold";
 constexpr int MIN_SIZE = 4;
 constexpr int MAX_SIZE = 512;
 
-std::map<std::pair<int, bool>, std::shared_ptr<Font>>& Fonts() {
+using FontKey = std::tuple<int, bool, bool>; // pixel size, bold, italic
+
+std::map<FontKey, std::shared_ptr<Font>>& Fonts() {
     // Never destroyed: fonts outlive every static that may hold one of their texts.
-    static auto* fonts = new std::map<std::pair<int, bool>, std::shared_ptr<Font>>();
+    static auto* fonts = new std::map<FontKey, std::shared_ptr<Font>>();
     return *fonts;
 }
 
@@ -67,10 +70,10 @@ std::string Font::FindFile(bool bold) {
     return file;
 }
 
-std::shared_ptr<Font> Font::Get(int pixelSize, bool bold) {
+std::shared_ptr<Font> Font::Get(int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, MIN_SIZE, MAX_SIZE);
     auto& fonts = Fonts();
-    const auto key = std::make_pair(pixelSize, bold);
+    const FontKey key{pixelSize, bold, italic};
     if (auto found = fonts.find(key); found != fonts.end()) return found->second;
 
     std::shared_ptr<Font> opened;
@@ -84,6 +87,9 @@ std::shared_ptr<Font> Font::Get(int pixelSize, bool bold) {
             opened->font = handle;
             opened->pixelSize = pixelSize;
             opened->bold = bold;
+            opened->italic = italic;
+            // The upright face slanted: the same face in every style keeps sizes alike.
+            if (italic) TTF_SetFontStyle(handle, TTF_STYLE_ITALIC);
         } else if (!reported) {
             reported = true;
             Log::Error("no font could be opened (install fonts-dejavu-core): ",

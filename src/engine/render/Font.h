@@ -1,6 +1,7 @@
 #pragma once
-// The game's font at one pixel size: DejaVu Sans (regular or bold) from the system's
-// font packages, found through fontconfig and never shipped with the game. Text is
+// The game's font at one pixel size: DejaVu Sans (regular or bold, either of them
+// slanted for italic) from the system's font packages, found through fontconfig and
+// never shipped with the game. Text is
 // rendered white on transparent into a texture, cached per (text, outline) with a
 // bounded cache, and tinted when drawn.
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
 
     /// The font at `pixelSize` (clamped to 4..512), opened once; null (logged once)
     /// when the system has no usable font.
-    static std::shared_ptr<Font> Get(int pixelSize, bool bold = false);
+    static std::shared_ptr<Font> Get(int pixelSize, bool bold = false, bool italic = false);
     /// Closes every open font.
     static void ClearCache();
     /// The font file fontconfig gives for the face; "" when none.
@@ -35,6 +36,7 @@ public:
 
     int PixelSize() const { return pixelSize; }
     bool Bold() const { return bold; }
+    bool Italic() const { return italic; }
     /// Pixels above the baseline, below it (positive) and from line to line.
     int Ascent() const;
     int Descent() const;
@@ -58,6 +60,7 @@ private:
     _TTF_Font* font = nullptr;
     int pixelSize = 0;
     bool bold = false;
+    bool italic = false;
     // The text cache changes behind const: drawing only reads the font.
     mutable std::map<std::string, Entry, std::less<>> texts;
     mutable std::list<std::string> lru; // most recent first

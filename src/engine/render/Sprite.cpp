@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -162,6 +163,15 @@ bool Sprite::WorldBounds(const Affine2& transform, Bounds& out) const {
     }
     out = Bounds::FromMinMax({lo.x, lo.y, 0}, {hi.x, hi.y, 0});
     return true;
+}
+
+void Sprite::DrawFitted(DrawContext& context, const Rect& rect, const Affine2& toScreen, Color tint) const {
+    Bounds own;
+    if (!WorldBounds(Affine2{}, own) || own.size.x <= 0 || own.size.y <= 0) return;
+    const float scale = std::min(rect.width / own.size.x, rect.height / own.size.y);
+    const Vec2 middle = rect.Center();
+    const Affine2 fit{scale, 0, 0, scale, middle.x - scale * own.center.x, middle.y - scale * own.center.y};
+    Draw(context, toScreen * fit, tint);
 }
 
 std::shared_ptr<const Sprite> Sprite::Load(std::string_view resourcePath) {

@@ -44,6 +44,9 @@ public:
     void Draw(DrawContext& context, const Affine2& transform, Color tint, const ShapePalette* palette = nullptr) const;
     /// The world box of what Draw draws; false when it draws nothing.
     bool WorldBounds(const Affine2& transform, Bounds& out) const;
+    /// Draws it as large as fits, centred, in `rect` (in the units of `toScreen`, an
+    /// interface element's placement), keeping its aspect.
+    void DrawFitted(DrawContext& context, const Rect& rect, const Affine2& toScreen, Color tint) const;
 
     /// A sprite by resource path (JSON preferred over PNG when both exist); for a
     /// sheet, its first sprite. Null (logged once) when missing or broken.

@@ -13,15 +13,21 @@ namespace {
 constexpr int MEASURE_SIZE = 64;
 } // namespace
 
-float TextMesh::WorldHeight() const { return height * std::fabs(GetTransform().LossyScale().y); }
+float TextMesh::WorldHeight() const { return LineHeight() * std::fabs(GetTransform().LossyScale().y); }
+
+void TextMesh::SetStyle(FontStyle style) {
+    bold = style == FontStyle::BOLD || style == FontStyle::BOLD_AND_ITALIC;
+    italic = style == FontStyle::ITALIC || style == FontStyle::BOLD_AND_ITALIC;
+}
 
 Bounds TextMesh::GetBounds() const {
     const Vec3 origin = GetTransform().Position();
     if (text.empty()) return {origin, {}};
-    if (measuredText != text || measuredBold != bold) {
+    if (measuredText != text || measuredBold != bold || measuredItalic != italic) {
         measuredText = text;
         measuredBold = bold;
-        if (auto font = Font::Get(MEASURE_SIZE, bold)) {
+        measuredItalic = italic;
+        if (auto font = Font::Get(MEASURE_SIZE, bold, italic)) {
             const float size = static_cast<float>(font->PixelSize());
             widthPerHeight = static_cast<float>(font->MeasureWidth(text)) / size;
             ascentPerHeight = static_cast<float>(font->Ascent()) / size;
@@ -41,7 +47,7 @@ void TextMesh::Draw(DrawContext& context) {
     const float h = WorldHeight();
     if (text.empty() || h <= 0) return;
     const int pixels = static_cast<int>(std::lround(h / context.PixelSize()));
-    auto font = Font::Get(pixels, bold);
+    auto font = Font::Get(pixels, bold, italic);
     if (!font) return;
     context.DrawText(*font, text.c_str(), GetTransform().Position().XY(), h, alignment, Color::White());
 }
@@ -50,9 +56,12 @@ void TextMesh::Register(TypeRegistry& registry) {
     registry.Add<TextMesh>("TextMesh")
         .Base<Renderer>()
         .Field("text", &TextMesh::text, "one line of UTF-8 text")
-        .Field("height", &TextMesh::height, "font size in world units")
+        .Field("height", &TextMesh::height, "font size in world units (without a fontSize)")
+        .Field("fontSize", &TextMesh::fontSize, "font size in points; 0: height alone")
+        .Field("characterSize", &TextMesh::characterSize, "world units per point of fontSize")
         .Field("alignment", &TextMesh::alignment, "LEFT, CENTER or RIGHT of the object's position")
-        .Field("bold", &TextMesh::bold, "the bold face");
+        .Field("bold", &TextMesh::bold, "the bold face")
+        .Field("italic", &TextMesh::italic, "the slanted face");
 }
 
 } // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/ui/Image.h"
 
+#include "engine/content/ResourceIndex.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiGeometry.h"
 
@@ -32,7 +34,18 @@ void Image::FillOutline(const Rect& rect, std::vector<Vec2>& out) const {
 void Image::DrawSprite(DrawContext& context, const RectTransform::Placement& placement, Color drawColor) {
     if (loadedPath != sprite.path) {
         loadedPath = sprite.path;
-        texture = Texture::Load(sprite.path);
+        texture = nullptr;
+        vectorSprite = nullptr;
+        const ResourceIndex* index = ResourceIndex::Current();
+        if (index && index->FilePath(sprite.path, {"json"})) {
+            vectorSprite = Sprite::Load(sprite.path);
+            if (vectorSprite && vectorSprite->IsImage()) vectorSprite = nullptr;
+        }
+        if (!vectorSprite) texture = Texture::Load(sprite.path);
+    }
+    if (vectorSprite) {
+        vectorSprite->DrawFitted(context, placement.rect, placement.toScreen, drawColor);
+        return;
     }
     if (!texture) return;
     Rect r = placement.rect;

@@ -1,5 +1,6 @@
 #pragma once
-// A picture in an interface rect: a sprite (an image by resource path), vector
+// A picture in an interface rect: a sprite (an image or a vector sprite by resource
+// path, Sprite.h; a vector one fitted and centred, keeping its aspect), vector
 // shapes (in the rect's units, the pivot at the origin), or, with neither, a plain
 // rectangle with optional rounded corners and an outline (parchment panels, button
 // faces). A fill amount shows part of it: HORIZONTAL from the left or right,
@@ -18,6 +19,7 @@
 
 namespace engine {
 
+class Sprite;
 class Texture;
 class TypeRegistry;
 
@@ -49,6 +51,7 @@ private:
     void DrawSprite(DrawContext& context, const RectTransform::Placement& placement, Color color);
 
     std::shared_ptr<Texture> texture;
+    std::shared_ptr<const Sprite> vectorSprite;
     std::string loadedPath;
     std::vector<Vec2> scratch;
 };

@@ -78,7 +78,7 @@ void Text::DrawGraphic(DrawContext& context, const RectTransform::Placement& pla
     const Affine2& m = placement.toScreen;
     const float scale = m.Scale();
     const int pixels = std::max(4, static_cast<int>(std::lround(fontSize * scale)));
-    std::shared_ptr<Font> font = Font::Get(pixels, bold);
+    std::shared_ptr<Font> font = Font::Get(pixels, bold, italic);
     if (!font) return;
     const Rect& r = placement.rect;
     const Vec2 lo = m.Apply({r.x, r.y}), hi = m.Apply({r.x + r.width, r.y + r.height});
@@ -121,6 +121,7 @@ void Text::Register(TypeRegistry& registry) {
         .Field("key", &Text::key, "localization key (empty: raw text)")
         .Field("fontSize", &Text::fontSize, "canvas units (reference pixels)")
         .Field("bold", &Text::bold, "the bold face (headings)")
+        .Field("italic", &Text::italic, "the slanted face")
         .Field("alignment", &Text::alignment, "LEFT, CENTER or RIGHT")
         .Field("verticalAlignment", &Text::verticalAlignment, "TOP, MIDDLE or BOTTOM")
         .Field("wrap", &Text::wrap, "wrap at word boundaries to the rect's width")

@@ -33,6 +33,7 @@ public:
     std::string key;
     float fontSize = 36;
     bool bold = false;
+    bool italic = false;
     TextAlign alignment = TextAlign::CENTER;
     VerticalAlign verticalAlignment = VerticalAlign::MIDDLE;
     bool wrap = true;

@@ -403,4 +403,45 @@ TEST_F(RenderTest, WorldTextDrawsAtItsBaselineInItsColour) {
     EXPECT_EQ(below, 0) << "capitals stand on the baseline";
 }
 
+TEST_F(RenderTest, WorldTextTakesAFontSizeInPointsAndASlantedFace) {
+    MakeSystem(WIDTH, HEIGHT);
+    MakeCamera(5, Color::Black());
+    auto* text = Make<engine::TextMesh>("label", {0, 0, 0});
+    text->text = "IIII";
+    text->height = 2;
+    auto drawnColumns = [&] {
+        Draw();
+        std::vector<int> columns;
+        for (int x = 0; x < WIDTH; ++x)
+            for (int y = 0; y < HEIGHT; ++y)
+                if (PixelAt(x, y).r > 0.5f) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    const float upright = text->GetBounds().size.y;
+    const std::vector<int> uprightColumns = drawnColumns();
+
+    text->fontSize = 100;
+    text->characterSize = 0.01f; // one world unit: half the height above
+    EXPECT_FLOAT_EQ(text->LineHeight(), 1.0f);
+    EXPECT_NEAR(text->GetBounds().size.y, upright / 2, 0.01f);
+    text->fontSize = 0;
+    EXPECT_FLOAT_EQ(text->LineHeight(), 2.0f) << "no font size: the height alone";
+
+    text->SetStyle(engine::FontStyle::ITALIC);
+    EXPECT_TRUE(text->italic);
+    EXPECT_FALSE(text->bold);
+    // Slanted strokes cover more columns than upright ones.
+    EXPECT_GT(drawnColumns().size(), uprightColumns.size());
+    auto italic = engine::Font::Get(32, false, true);
+    ASSERT_NE(italic, nullptr);
+    EXPECT_TRUE(italic->Italic());
+    EXPECT_NE(italic, engine::Font::Get(32));
+    text->SetStyle(engine::FontStyle::BOLD);
+    EXPECT_TRUE(text->bold);
+    EXPECT_FALSE(text->italic);
+}
+
 } // namespace
