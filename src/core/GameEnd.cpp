@@ -17,6 +17,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
@@ -145,6 +146,8 @@ engine::Routine OpenShopRoutine(bool& shopLoading) {
 } // namespace
 
 void Game::DelayedWin() {
+    // The level, its points, gems, stars and achievements of a win are one commit.
+    engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     WinMenu* menu = GetWinMenu();
     if (Hud::instance) SetActive(Hud::instance->personalityMessage, false);
     if (menu) {

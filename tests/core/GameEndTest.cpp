@@ -24,6 +24,7 @@
 #include "engine/text/Localization.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
@@ -485,6 +486,27 @@ TEST_P(EndlessWin, OneStarTwoPointsWithinTheCapAndTheKillCounts) {
 INSTANTIATE_TEST_SUITE_P(Points, EndlessWin,
                          ::testing::Values(EndlessPointsCase{10, 12}, EndlessPointsCase{98, 99},
                                            EndlessPointsCase{99, 99}, EndlessPointsCase{-5, 0}));
+
+// A kill during a win's rewards must not keep half of them: the level, its points, the
+// gems, the stars and the achievements go to the disk together.
+class WinIsOneCommit : public GameEndTest, public ::testing::WithParamInterface<GameType> {};
+
+TEST_P(WinIsOneCommit, EveryRecordTheWinChangesIsWrittenInOneCommit) {
+    MakeMatch(GetParam());
+    CampaignData::level = GetParam() == GameType::CAMPAIGN ? 12 : 1; // the campaign's last win changes the most
+    RunFrames(10);
+    UserWins();
+    engine::PreferenceStore* store = engine::PreferenceStore::Current();
+    ASSERT_NE(store, nullptr);
+    store->Flush();
+    const int64_t before = store->Commits();
+    game->DelayedWin();
+    EXPECT_EQ(store->Commits(), before + 1);
+    EXPECT_FALSE(store->HasPendingWrites());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGameType, WinIsOneCommit,
+                         ::testing::Values(GameType::CAMPAIGN, GameType::TOURNAMENT, GameType::ENDLESS_DEADS));
 
 TEST_F(GameEndTest, EndlessLossShowsItsScreenEndsTheRunAndGoesToTheEnd) {
     MakeMatch(GameType::ENDLESS_DEADS);

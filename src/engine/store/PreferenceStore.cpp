@@ -306,6 +306,7 @@ bool PreferenceStore::Flush() {
         return true;
     }
     if (!db && file.empty()) {
+        if (HasPendingWrites()) ++commits;
         pending.clear();
         securePending.clear();
         pendingDeleteAll = false;
@@ -328,6 +329,7 @@ bool PreferenceStore::Flush() {
     }
     if (reportedWriteFailure) Log::Info("preference store: saving to ", file.string(), " works again");
     reportedWriteFailure = false;
+    ++commits;
     pending.clear();
     securePending.clear();
     pendingDeleteAll = false;

@@ -89,6 +89,9 @@ public:
         bool open;
     };
 
+    /// How many flushes have written pending changes so far (tests check that an
+    /// operation is one commit).
+    int64_t Commits() const { return commits; }
     /// True while a CommitScope is open on this store.
     bool InCommitScope() const { return commitDepth > 0; }
 
@@ -115,6 +118,7 @@ private:
     std::map<std::string, std::optional<std::string>, std::less<>> securePending;
     bool pendingDeleteAll = false;
     int commitDepth = 0;
+    int64_t commits = 0;
     bool flushDeferred = false;
     // A folder that stays unwritable is reported once, not on every flush.
     bool reportedUnavailable = false;
