@@ -77,8 +77,9 @@ TEST_F(PlayLevel1Test, ANewPlayerWinsTheFirstLevelWithTheMouseAndKeysAlone) {
     bool drove = false;
     bool attacking = false;
     for (int second = 0; second < 900 && !game.winningTeam; ++second) {
-        // Two more miners first, then swordsmen whenever the gold allows.
-        const bool wantMiner = Living(user, UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER] < 4;
+        // One more miner first, then swordsmen whenever the gold allows: the computer
+        // comes early, and an army raised sooner holds it off.
+        const bool wantMiner = Living(user, UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER] < 3;
         const int before = user.GetPopulation();
         std::vector<std::pair<const Unit*, int>> fielded;
         for (const Unit* unit : user.units) fielded.emplace_back(unit, unit->population);
@@ -111,7 +112,7 @@ TEST_F(PlayLevel1Test, ANewPlayerWinsTheFirstLevelWithTheMouseAndKeysAlone) {
             EXPECT_EQ(game::UserInterface::Selected(), nullptr) << "the release button hands it back";
             drove = true;
         }
-        if (!attacking && Living(user, UnitType::RIVOREZURA) >= 12) {
+        if (!attacking && Living(user, UnitType::RIVOREZURA) >= 10) {
             Click(hud.attackButton->Owner());
             EXPECT_EQ(user.stance, Team::Stance::ATTACK);
             attacking = true;
