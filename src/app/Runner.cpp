@@ -14,6 +14,7 @@
 
 #include "app/DemoTriggerBurst.h"
 #include "app/RegisterGameTypes.h"
+#include "app/UndrawnFrame.h"
 #include "core/Game.h"
 #include "core/Team.h"
 #include "interface/Hud.h"
@@ -197,12 +198,21 @@ bool HeadlessRunIsStuck(engine::Engine& engine) {
 // stops when its match is over, and (answering false) when it is stuck on a scene
 // that cannot be loaded, with or without a frame limit: a limit must not hide that.
 // Headless frames have a fixed real delta and never sleep; windowed ones measure real
-// time and pump events.
+// time and pump events. A headless run draws only the frame its screenshot keeps:
+// nobody sees the others, and drawing them cost far more than playing them.
 bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     const int64_t limit = options.frames.value_or(-1);
-    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+    int64_t frame = 0;
+    bool lastDrawn = false;
+    if (options.headless) {
+        const bool shot = options.screenshot.has_value();
+        // Asked at the render phase: is this the frame after which the run stops?
+        engine.DrawOnlyWhen([&] { return shot && (frame + 1 == limit || HeadlessMatchIsOver()); });
+    }
+    bool ok = true;
+    for (; limit < 0 || frame < limit; ++frame) {
         if (!options.headless) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
@@ -214,8 +224,13 @@ bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         }
         if (stopSignal || engine::Application::QuitRequested()) break;
         if (options.headless) {
+            const uint64_t drawnBefore = engine.DrawnFrames();
             engine.Frame(engine::Engine::HEADLESS_DELTA);
-            if (HeadlessRunIsStuck(engine)) return false;
+            lastDrawn = engine.DrawnFrames() != drawnBefore;
+            if (HeadlessRunIsStuck(engine)) {
+                ok = false;
+                break;
+            }
             CloseBriefingOfHeadlessRun();
             if (HeadlessMatchIsOver()) break;
             continue;
@@ -227,7 +242,14 @@ bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < WINDOW_FRAME_SECONDS) SDL_Delay(static_cast<Uint32>((WINDOW_FRAME_SECONDS - spent) * 1000.0));
     }
-    return true;
+    if (options.headless) {
+        engine.DrawOnlyWhen(nullptr);
+        // The run stopped where nobody could foresee it (a signal, a stuck scene, an
+        // end that came after the drawing): the screenshot shows the state as it stands.
+        if (options.screenshot && !lastDrawn) render.Render();
+        engine::Log::Info("headless run: ", engine.DrawnFrames(), " of ", engine::Time::FrameCount(), " frames drawn");
+    }
+    return ok;
 }
 
 } // namespace
@@ -311,6 +333,8 @@ int Run(const Options& options) {
             engine.AddSystem(&physics);
             engine.AddSystem(&animation);
             engine.AddSystem(render.get());
+            app::UndrawnFrame undrawn(*render);
+            engine.AddSystem(&undrawn);
             engine.AddSystem(&audio);
 
             engine.Scenes().LoadScene(firstScene);

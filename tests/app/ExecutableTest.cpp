@@ -121,6 +121,23 @@ TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
     EXPECT_FALSE(fs::exists(folder / "home")) << "nothing outside the data dir";
 }
 
+TEST_F(ExecutableTest, HeadlessRunDrawsOnlyTheFrameItsScreenshotKeeps) {
+    const fs::path shot = folder / "shot.png";
+    Outcome plain = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level1", "--seed", "3",
+                         "--data-dir", (folder / "a").string()});
+    Outcome pictured = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level1", "--seed", "3",
+                            "--data-dir", (folder / "b").string(), "--screenshot", shot.string()});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(pictured.exitCode, 0) << pictured.err;
+    EXPECT_NE(plain.err.find("headless run: 0 of 120 frames drawn"), std::string::npos) << plain.err;
+    EXPECT_NE(pictured.err.find("headless run: 1 of 120 frames drawn"), std::string::npos) << pictured.err;
+    EXPECT_EQ(plain.out, pictured.out) << "the same match either way";
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 1280);
+    SDL_FreeSurface(loaded);
+}
+
 TEST_F(ExecutableTest, HeadlessMatchStopsOnceItIsDecidedAndNamesTheWinner) {
     // The last side standing wins, and the computer's side has nobody and no gold, so
     // the player wins after a second.

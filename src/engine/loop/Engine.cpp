@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
@@ -41,6 +42,8 @@ Engine::~Engine() {
 }
 
 void Engine::AddSystem(EngineSystem* system) { systems.push_back(system); }
+
+void Engine::DrawOnlyWhen(std::function<bool()> wanted) { drawWanted = std::move(wanted); }
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems, system); }
 
@@ -252,7 +255,14 @@ void Engine::Frame(float realDelta) {
     ForEachStarted(Component::HOOK_LATE, [](Component& c) { c.LateFrameStep(); });
 
     phase = Phase::RENDER;
-    for (EngineSystem* s : systems) s->Render();
+    const bool draw = drawRequested || !drawWanted || drawWanted();
+    drawRequested = false;
+    if (draw) {
+        ++drawnFrames;
+        for (EngineSystem* s : systems) s->Render();
+    } else {
+        for (EngineSystem* s : systems) s->FrameNotDrawn();
+    }
 
     phase = Phase::END_OF_FRAME;
     ForEachStarted(Component::HOOK_END, [](Component& c) { c.EndOfFrame(); });

@@ -16,14 +16,16 @@
 //   5. FrameStep hooks in creation order; then the systems' frame step (skeletons);
 //   6. delayed calls whose deadline has passed, then routines whose wait is over;
 //   7. LateFrameStep hooks;
-//   8. drawing (systems);
+//   8. drawing (systems), on every frame or only on those someone looks at
+//      (DrawOnlyWhen); a frame not drawn gives the systems FrameNotDrawn instead;
 //   9. EndOfFrame hooks, end-of-frame routines, then the flush: objects and
 //      components marked by Destroy get their disable and destroy hooks and are freed.
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <memory>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/loop/Invoker.h"
@@ -48,6 +50,9 @@ public:
     /// After the FrameStep hooks, with the frame's game-time delta.
     virtual void AdvanceFrame(float /*dt*/) {}
     virtual void Render() {}
+    /// The render phase of a frame that is not drawn: whatever a drawn frame leaves
+    /// behind that the game reads is done here, so no state depends on the drawing.
+    virtual void FrameNotDrawn() {}
     /// After the end-of-frame hooks, before the flush.
     virtual void EndFrame() {}
     /// A game object is about to be freed (drop anything keyed on it).
@@ -80,6 +85,17 @@ public:
     Invoker& Invocations() { return invoker; }
     RoutineScheduler& Routines() { return routines; }
     MainThreadQueue& MainThread() { return mainThread; }
+
+    /// Which frames the render phase draws. By default every one (a window, tests
+    /// that read pixels). Given `wanted`, only those for which it answers true when
+    /// their render phase comes, and those asked for by DrawNextFrame: a headless run
+    /// draws what someone looks at. Null draws every frame again.
+    void DrawOnlyWhen(std::function<bool()> wanted);
+    /// The next render phase draws, whatever DrawOnlyWhen was given.
+    void DrawNextFrame() { drawRequested = true; }
+    bool DrawsEveryFrame() const { return !drawWanted; }
+    /// Frames whose render phase drew, since this engine was made.
+    uint64_t DrawnFrames() const { return drawnFrames; }
 
     /// Not owned; systems must outlive the engine or be removed first.
     void AddSystem(EngineSystem* system);
@@ -128,6 +144,9 @@ private:
     RoutineScheduler routines;
     MainThreadQueue mainThread;
     std::vector<EngineSystem*> systems;
+    std::function<bool()> drawWanted;
+    bool drawRequested = false;
+    uint64_t drawnFrames = 0;
 
     std::vector<GameObject*> objects;     // every object, owned here
     std::vector<Component*> components;   // creation order; owned by their objects
