@@ -107,6 +107,21 @@ Json WithParts(ResourceIndex& index, const Json& document, std::string_view reso
     return merged;
 }
 
+/// The data from the parsed document, parts merged in; null (logged) when there is none.
+std::shared_ptr<const SkeletonData> ReadWhole(ResourceIndex& index, std::string_view resourcePath) {
+    if (const Json* document = index.LoadJson(resourcePath)) {
+        if (document->is_object() && document->contains("parts"))
+            return SkeletonData::Parse(WithParts(index, *document, resourcePath), std::string(resourcePath));
+        if (document->is_object()) return SkeletonData::Parse(*document, std::string(resourcePath));
+        Log::Error("Skeleton data ", resourcePath, ": not a JSON object");
+    } else if (index.Contains(resourcePath)) {
+        Log::Error("Skeleton data ", resourcePath, ": unreadable or malformed");
+    } else {
+        Log::Error("Skeleton data not found: ", resourcePath);
+    }
+    return nullptr;
+}
+
 /// A member of the outline that is an object, outlined in turn; nullopt when it is
 /// not an object (or not one the outline takes).
 std::optional<std::vector<JsonMember>> OutlineMember(std::string_view value) {
@@ -279,18 +294,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(ResourceIndex& index, std
     if (auto it = cache.entries.find(resourcePath); it != cache.entries.end()) return it->second;
 
     std::shared_ptr<const SkeletonData> data = ReadOutlined(index, resourcePath);
-    if (data) {
-        // Read in outline; the ordinary reading below takes what the outline refuses.
-    } else if (const Json* document = index.LoadJson(resourcePath)) {
-        if (document->is_object() && document->contains("parts"))
-            data = Parse(WithParts(index, *document, resourcePath), std::string(resourcePath));
-        else if (document->is_object()) data = Parse(*document, std::string(resourcePath));
-        else Log::Error("Skeleton data ", resourcePath, ": not a JSON object");
-    } else if (index.Contains(resourcePath)) {
-        Log::Error("Skeleton data ", resourcePath, ": unreadable or malformed");
-    } else {
-        Log::Error("Skeleton data not found: ", resourcePath);
-    }
+    if (!data) data = ReadWhole(index, resourcePath); // what the outline refuses, with its log lines
     // A failure is remembered too, so a missing file is reported once.
     cache.entries.emplace(std::string(resourcePath), data);
     return data;
