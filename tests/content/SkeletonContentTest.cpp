@@ -89,7 +89,11 @@ protected:
         engine::SkeletonData::ClearCache();
         index = std::make_unique<engine::ResourceIndex>(engine::ResourceIndex::Build(STATUEFALL_SOURCE_CONTENT));
         engine::LogCapture capture;
-        for (const std::string& path : SKELETONS) skeletons[path] = engine::SkeletonData::Load(*index, path);
+        for (const std::string& path : SKELETONS) {
+            skeletons[path] = engine::SkeletonData::Load(*index, path);
+            // The game reads skins and animations at first use; these checks read them all.
+            if (skeletons[path]) skeletons[path]->ReadAll();
+        }
         loadLog = capture.Text();
     }
     static void TearDownTestSuite() {

@@ -43,6 +43,11 @@
 // Bad data never stops a load: a malformed entry, an unknown bone, slot, skin,
 // attachment or event name, or a wrong-typed value is logged as one line naming the
 // resource and the key, and that entry is skipped (or takes its default).
+//
+// Data loaded by resource path reads its bones, slots, events and default skin at
+// once and keeps every other skin and every animation as text until it is first
+// asked for (a file holds many more than a match uses): the faults of such an entry
+// are logged at that first use. Main thread only, like the resource index.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -114,8 +119,10 @@ public:
     std::string name; ///< the resource path it came from (for log lines)
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
-    std::vector<std::unique_ptr<Skin>> skins; ///< skins[0] is "default" (always present)
+    /// The skins read so far; skins[0] is "default" (always present).
+    std::vector<std::unique_ptr<Skin>> skins;
     std::vector<EventData> events;
+    /// The animations read so far (all of them after ReadAll).
     std::vector<std::shared_ptr<const Animation>> animations;
     float defaultMix = 0;
 
@@ -137,6 +144,23 @@ public:
     /// Null when there is no such animation (a normal answer, not logged).
     const Animation* FindAnimation(std::string_view animation) const;
     std::shared_ptr<const Animation> FindAnimationShared(std::string_view animation) const;
+    /// Reads every skin and animation not read yet (content checks; the game reads
+    /// each at its first use).
+    void ReadAll() const;
+
+private:
+    struct Unread;
+    /// Entries still kept as text (null once all are read, and for parsed documents).
+    /// Reading one changes the data only as a cache does, hence mutable.
+    mutable std::unique_ptr<Unread> unread;
+
+    const Skin* ReadSkinText(std::string_view skin) const;
+    const std::shared_ptr<const Animation>* FindRead(std::string_view animation) const;
+    static std::shared_ptr<SkeletonData> ReadOutlined(ResourceIndex& index, std::string_view resourcePath);
+
+public:
+    SkeletonData();
+    ~SkeletonData();
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/anim/SkeletonData.h"
+#include "engine/anim/SkeletonDataRead.h"
 #include "engine/loop/Log.h"
 #include "engine/object/FieldTable.h"
 
@@ -194,39 +195,55 @@ private:
         defaultSkin->attachments.resize(data.slots.size());
         data.skins.push_back(std::move(defaultSkin));
         if (!skins) return;
-        for (auto it = skins->begin(); it != skins->end(); ++it) {
-            const std::string where = Join("skins", it.key());
-            if (!it->is_object()) {
-                Bad(where, "expected an object, skipped");
+        for (auto it = skins->begin(); it != skins->end(); ++it) LoadSkin(it.key(), *it);
+    }
+
+public:
+    void LoadSkin(const std::string& name, const Json& value) {
+        const std::string where = Join("skins", name);
+        if (!value.is_object()) {
+            Bad(where, "expected an object, skipped");
+            return;
+        }
+        // Not FindSkin: that would read a skin still kept as text.
+        Skin* skin = nullptr;
+        for (const auto& s : data.skins)
+            if (s->name == name) skin = s.get();
+        if (!skin) {
+            auto made = std::make_unique<Skin>();
+            made->name = name;
+            made->attachments.resize(data.slots.size());
+            skin = made.get();
+            data.skins.push_back(std::move(made));
+        }
+        for (auto slot = value.begin(); slot != value.end(); ++slot) {
+            const std::string slotWhere = Join(where, slot.key());
+            const int index = data.FindSlot(slot.key());
+            if (index < 0) {
+                Bad(slotWhere, "unknown slot, skipped");
                 continue;
             }
-            Skin* skin = const_cast<Skin*>(data.FindSkin(it.key()));
-            if (!skin) {
-                auto made = std::make_unique<Skin>();
-                made->name = it.key();
-                made->attachments.resize(data.slots.size());
-                skin = made.get();
-                data.skins.push_back(std::move(made));
+            if (!slot->is_object()) {
+                Bad(slotWhere, "expected an object, skipped");
+                continue;
             }
-            for (auto slot = it->begin(); slot != it->end(); ++slot) {
-                const std::string slotWhere = Join(where, slot.key());
-                const int index = data.FindSlot(slot.key());
-                if (index < 0) {
-                    Bad(slotWhere, "unknown slot, skipped");
-                    continue;
-                }
-                if (!slot->is_object()) {
-                    Bad(slotWhere, "expected an object, skipped");
-                    continue;
-                }
-                for (auto att = slot->begin(); att != slot->end(); ++att) {
-                    auto attachment = LoadAttachment(att.key(), *att, Join(slotWhere, att.key()));
-                    if (attachment) skin->attachments[static_cast<size_t>(index)][att.key()] = std::move(attachment);
-                }
+            for (auto att = slot->begin(); att != slot->end(); ++att) {
+                auto attachment = LoadAttachment(att.key(), *att, Join(slotWhere, att.key()));
+                if (attachment) skin->attachments[static_cast<size_t>(index)][att.key()] = std::move(attachment);
             }
         }
     }
 
+    std::shared_ptr<const Animation> LoadAnimationEntry(const std::string& name, const Json& value) {
+        const std::string where = Join("animations", name);
+        if (!value.is_object()) {
+            Bad(where, "expected an object, skipped");
+            return nullptr;
+        }
+        return LoadAnimation(name, value, where);
+    }
+
+private:
     std::unique_ptr<Attachment> LoadAttachment(const std::string& name, const Json& item, const std::string& where) {
         if (!item.is_object()) {
             Bad(where, "expected an object, skipped");
@@ -539,6 +556,15 @@ std::shared_ptr<SkeletonData> SkeletonData::Parse(const Json& document, std::str
     }
     Loader(*data).Load(document);
     return data;
+}
+
+void skeletonread::ReadSkin(SkeletonData& data, const std::string& name, const Json& skin) {
+    Loader(data).LoadSkin(name, skin);
+}
+
+std::shared_ptr<const Animation> skeletonread::ReadAnimation(SkeletonData& data, const std::string& name,
+                                                            const Json& animation) {
+    return Loader(data).LoadAnimationEntry(name, animation);
 }
 
 } // namespace engine

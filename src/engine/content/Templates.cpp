@@ -347,13 +347,25 @@ const Json* Templates::ResolveChain(std::string_view path, std::vector<std::stri
 
 std::optional<Json> Templates::ExpandNode(const Json& node, std::vector<std::string>& chain, std::string_view where) {
     if (!node.is_object()) return node; // reported when built
-    Json own = node;
-    if (auto children = own.find(CHILDREN); children != own.end() && children->is_array()) {
-        for (Json& child : *children) {
+    // Each node is copied once: copying it whole and then its expanded children
+    // again would copy a deep tree once per level.
+    Json own(Json::value_t::object);
+    auto& members = own.get_ref<Json::object_t&>();
+    members.reserve(node.size());
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        if (it.key() != CHILDREN || !it->is_array()) {
+            members.emplace_back(it.key(), *it);
+            continue;
+        }
+        Json children(Json::value_t::array);
+        auto& list = children.get_ref<Json::array_t&>();
+        list.reserve(it->size());
+        for (const Json& child : *it) {
             std::optional<Json> expanded = ExpandNode(child, chain, where);
             if (!expanded) return std::nullopt;
-            child = std::move(*expanded);
+            list.push_back(std::move(*expanded));
         }
+        members.emplace_back(it.key(), std::move(children));
     }
     auto base = own.find(BASE);
     if (base == own.end()) return own;

@@ -318,4 +318,73 @@ TEST_F(SkeletonDataLoadTest, PartsAddSkinsAndAnimations) {
     EXPECT_FALSE(capture.Contains("unknown key")) << "\"parts\" is not passed on to the parser";
 }
 
+TEST_F(SkeletonDataLoadTest, ReadsEachSkinAndAnimationAtItsFirstUse) {
+    engine::Json figure = engine::Json::parse(animtest::FIGURE_JSON);
+    figure["animations"]["Broken"] = {{"bones", {{"nobody", {{"rotate", engine::Json::array()}}}}}};
+    figure["skins"]["Bad"] = {{"nowhere", engine::Json::object()}};
+    folder.Write("Skeletons/Figure.json", figure.dump(2));
+    engine::ResourceIndex index = engine::ResourceIndex::Build(folder.root);
+    engine::LogCapture capture;
+    auto data = SkeletonData::Load(index, "Skeletons/Figure");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(capture.Text(), "") << "nothing but bones, slots, events and the default skin is read yet";
+    EXPECT_TRUE(data->animations.empty());
+    ASSERT_EQ(data->skins.size(), 1u);
+    EXPECT_NE(data->DefaultSkin().Find(data->FindSlot("weapon"), "axe"), nullptr);
+
+    ASSERT_NE(data->FindAnimation("Broken"), nullptr);
+    EXPECT_NE(data->FindAnimation("Broken"), nullptr);
+    EXPECT_EQ(capture.Count("animations.Broken.bones.nobody: unknown bone"), 1u) << capture.Text();
+    EXPECT_EQ(data->FindSkin("Bad"), data->FindSkin("Bad"));
+    EXPECT_EQ(capture.Count("skins.Bad.nowhere: unknown slot"), 1u) << capture.Text();
+    EXPECT_EQ(data->FindAnimation("Missing"), nullptr);
+    EXPECT_EQ(data->FindSkin("Missing"), nullptr);
+
+    // Read at first use or all at once, the data is what a whole parse gives.
+    auto whole = SkeletonData::Parse(figure, "Skeletons/Figure");
+    data->ReadAll();
+    EXPECT_EQ(data->animations.size(), whole->animations.size());
+    for (const auto& expected : whole->animations) {
+        const engine::Animation* read = data->FindAnimation(expected->name);
+        ASSERT_NE(read, nullptr) << expected->name;
+        EXPECT_FLOAT_EQ(read->duration, expected->duration);
+        ASSERT_EQ(read->timelines.size(), expected->timelines.size()) << expected->name;
+        for (size_t i = 0; i < read->timelines.size(); ++i) {
+            EXPECT_EQ(read->timelines[i]->target, expected->timelines[i]->target);
+            EXPECT_EQ(read->timelines[i]->values, expected->timelines[i]->values);
+        }
+        EXPECT_EQ(read->events.size(), expected->events.size());
+    }
+    ASSERT_EQ(data->skins.size(), whole->skins.size());
+    for (const auto& expected : whole->skins) {
+        const engine::Skin* read = data->FindSkin(expected->name);
+        ASSERT_NE(read, nullptr) << expected->name;
+        for (size_t slot = 0; slot < expected->attachments.size(); ++slot)
+            for (const auto& [name, attachment] : expected->attachments[slot]) {
+                const engine::Attachment* found = read->Find(static_cast<int>(slot), name);
+                ASSERT_NE(found, nullptr) << expected->name << " " << name;
+                EXPECT_EQ(found->shapes.size(), attachment->shapes.size());
+            }
+    }
+}
+
+TEST_F(SkeletonDataLoadTest, TextTheOutlineRefusesIsReadWhole) {
+    // A byte outside ASCII is left to the parser: the file is read the ordinary way.
+    engine::Json figure = engine::Json::parse(animtest::FIGURE_JSON);
+    figure["events"]["Sound"]["string"] = "caf\xc3\xa9";
+    folder.Write("Skeletons/Figure.json", figure.dump());
+    folder.Write("Skeletons/Odd.json", R"({"bones": [{"name": "root"}], "skins": [], "animations": {"A": {}}})");
+    engine::ResourceIndex index = engine::ResourceIndex::Build(folder.root);
+    engine::LogCapture capture;
+    auto data = SkeletonData::Load(index, "Skeletons/Figure");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->skins.size(), 2u);
+    EXPECT_EQ(data->events[1].stringValue, "caf\xc3\xa9");
+    EXPECT_NE(data->FindAnimation("Attack"), nullptr);
+    auto odd = SkeletonData::Load(index, "Skeletons/Odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(capture.Count("Skeletons/Odd: skins: expected an object"), 1u) << capture.Text();
+    EXPECT_NE(odd->FindAnimation("A"), nullptr);
+}
+
 } // namespace
