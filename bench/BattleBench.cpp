@@ -136,10 +136,14 @@ public:
 
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
-            engine->Frame(engine::Engine::HEADLESS_DELTA);
+            Frame();
             if (i % 60 == 59) TopUp();
         }
     }
+
+    /// One whole simulation frame; kept out of line so a profile shows its cost on its
+    /// own, apart from the refilling (compare it with b2World::Step).
+    [[gnu::noinline]] void Frame() { engine->Frame(engine::Engine::HEADLESS_DELTA); }
 
 private:
     fs::path folder;

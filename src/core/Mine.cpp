@@ -53,7 +53,10 @@ bool Mine::HasSpaceForMiner(Unit* miner) {
 
 bool Mine::MinerAlreadyHasSpot(const Unit* miner) const {
     if (!miner) return false;
-    return std::any_of(miners.begin(), miners.end(), [miner](const engine::Handle<Unit>& m) { return m.Get() == miner; });
+    // Compared as handles: a live miner's handle matches only its own entry, and a
+    // stale entry never matches, so nothing needs resolving.
+    const engine::Handle<Unit> wanted(const_cast<Unit*>(miner));
+    return std::any_of(miners.begin(), miners.end(), [&wanted](const engine::Handle<Unit>& m) { return m == wanted; });
 }
 
 bool Mine::ReserveSpotForMiner(Unit* miner) {

@@ -123,7 +123,7 @@ bool Unit::IsInUnitSelectAnimation() const {
 bool Unit::IsInIdle() const {
     const engine::TrackEntry* entry = CurrentEntry(0);
     return entry && Contains(idleAnimations, entry->AnimationName()) &&
-           (entry->AnimationTime() < 0.95f * entry->animationEnd || entry->loop);
+           (entry->loop || entry->AnimationTime() < 0.95f * entry->animationEnd);
 }
 
 bool Unit::IsFalling() const {

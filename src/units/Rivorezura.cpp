@@ -144,8 +144,8 @@ bool Rivorezura::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
     const Classified& kind = Classify(*entry);
-    const bool early = entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
-    return (kind.attack || kind.jump) && early;
+    // The time (a remainder for a looping run) only for an attack: asked many times a frame.
+    return (kind.attack || kind.jump) && entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd;
 }
 
 bool Rivorezura::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <cstddef>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object/Handle.h"
@@ -19,6 +21,33 @@ namespace engine {
 class Component;
 class Scene;
 struct TypeInfo;
+
+namespace detail {
+/// dynamic_cast<T*>, remembered per most-derived kind: the cast walks the class tree
+/// comparing names, and the display's layout alone asks it thousands of times a frame
+/// of the same few kinds. Every object of one kind has the same layout, so the kind
+/// decides both the answer and the pointer's adjustment.
+template <typename T, typename From> T* KindCast(From* from) {
+    struct Memo {
+        const std::type_info* kind;
+        std::ptrdiff_t offset;
+        bool isA;
+    };
+    constexpr unsigned SIZE = 16;
+    static thread_local Memo memo[SIZE];
+    static thread_local unsigned next;
+    if (!from) return nullptr;
+    const std::type_info* kind = &typeid(*from);
+    for (const Memo& m : memo) {
+        if (!m.kind) break;
+        if (m.kind == kind)
+            return m.isA ? reinterpret_cast<T*>(reinterpret_cast<char*>(from) + m.offset) : nullptr;
+    }
+    T* to = dynamic_cast<T*>(from);
+    memo[next++ % SIZE] = {kind, to ? reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from) : 0, to != nullptr};
+    return to;
+}
+} // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -65,7 +94,7 @@ public:
 
     template <typename T> T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsMarked(c.get())) return t;
+            if (auto* t = detail::KindCast<T>(c.get()); t && !IsMarked(c.get())) return t;
         return nullptr;
     }
     /// Depth-first pre-order over this object and its children.
@@ -80,7 +109,7 @@ public:
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsMarked(c.get())) out.push_back(t);
+            if (auto* t = detail::KindCast<T>(c.get()); t && !IsMarked(c.get())) out.push_back(t);
         return out;
     }
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {

@@ -22,7 +22,7 @@ Bookkeeping& Book() {
 
 Object::Object() {
     Bookkeeping& book = Book();
-    if (slots.size == 0) { // slot 0 stays empty: a default handle resolves to null
+    if (slots.capacity == 0) { // slot 0 stays empty: a default handle resolves to null
         slots.capacity = 1024;
         slots.data = static_cast<Slot*>(std::malloc(sizeof(Slot) * slots.capacity));
         if (!slots.data) std::abort();

@@ -37,9 +37,9 @@ public:
     bool IsDestroying() const { return destroying; }
 
     /// Resolves a slot; null when the generation no longer matches. Inline: every
-    /// handle use comes through here.
+    /// handle use comes through here. A handle only ever holds a slot that exists (slot
+    /// 0, always there, is never given out), so there is no bounds check.
     static Object* Resolve(uint32_t slot, uint32_t generation) {
-        if (slot >= slots.size) return nullptr; // slot 0 is never used: a default handle
         const Slot& s = slots.data[slot];
         return s.generation == generation ? s.object : nullptr;
     }
@@ -52,7 +52,10 @@ protected:
 
 private:
     using Slot = detail::ObjectSlot;
-    static inline detail::ObjectSlotStore slots{};
+    // Until the first object is made the table is this one stand-in slot 0 (capacity 0:
+    // not allocated), so a default handle resolves to null before anything exists.
+    static inline detail::ObjectSlot noSlots[1] = {{nullptr, 1}};
+    static inline detail::ObjectSlotStore slots{noSlots, 1, 0};
 
     uint32_t slot;
     uint32_t generation;

@@ -1,4 +1,7 @@
 // Component lookups, tags and name paths.
+#include <utility>
+#include <vector>
+
 #include "support/EngineTest.h"
 
 using engine::GameObject;
@@ -125,6 +128,41 @@ TEST_F(LookupTest, SiblingOrder) {
     x->GetTransform().SetAsLastSibling();
     EXPECT_EQ(parent->GetTransform().Children(), (std::vector<GameObject*>{z, y, x}));
     EXPECT_EQ(y->GetTransform().SiblingIndex(), 1);
+}
+
+// Lookups remember each kind's cast: a kind whose component part is not at its start
+// still comes back whole, a base finds every kind derived from it, and more kinds
+// than are remembered at once still answer right.
+struct Extra {
+    virtual ~Extra() = default;
+    int padding = 7;
+};
+struct Mixed : Extra, engine::Component {
+    int id = 0;
+};
+template <int N> struct Kind : Marker {};
+
+template <int... N> void AddKinds(GameObject* object, std::integer_sequence<int, N...>) {
+    (object->AddComponent<Kind<N>>(), ...);
+}
+
+TEST_F(LookupTest, ComponentLookupsAnswerAsACastWouldForEveryKind) {
+    GameObject* mixedOwner = GameObject::Create("mixed");
+    Mixed* mixed = mixedOwner->AddComponent<Mixed>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(mixedOwner->GetComponent<Mixed>(), mixed);
+        EXPECT_EQ(mixedOwner->GetComponent<Marker>(), nullptr);
+    }
+    GameObject* many = GameObject::Create("many");
+    AddKinds(many, std::make_integer_sequence<int, 40>{});
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<Marker*> markers = many->GetComponents<Marker>();
+        ASSERT_EQ(markers.size(), 40u);
+        for (size_t i = 0; i < markers.size(); ++i)
+            EXPECT_EQ(markers[i], static_cast<Marker*>(many->Components()[i].get()));
+        EXPECT_EQ(many->GetComponent<Kind<39>>(), markers.back());
+        EXPECT_EQ(many->GetComponent<Mixed>(), nullptr);
+    }
 }
 
 } // namespace
