@@ -209,7 +209,7 @@ bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
     if (options.headless) {
         const bool shot = options.screenshot.has_value();
         // Asked at the render phase: is this the frame after which the run stops?
-        engine.DrawOnlyWhen([&] { return shot && (frame + 1 == limit || HeadlessMatchIsOver()); });
+        engine.DrawOnlyWhen([&frame, limit, shot] { return shot && (frame + 1 == limit || HeadlessMatchIsOver()); });
     }
     bool ok = true;
     for (; limit < 0 || frame < limit; ++frame) {
