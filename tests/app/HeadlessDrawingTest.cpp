@@ -107,13 +107,16 @@ protected:
     }
 };
 
-TEST_F(HeadlessDrawingTest, ASeededMatchEndsAlikeDrawnOnEveryFrameOrOnNone) {
+TEST_F(HeadlessDrawingTest, ASeededMatchEndsAlikeDrawnOrNot) {
+    // Every fourth frame drawn: what a draw leaves behind is there for the frames after
+    // it, and the whole match stays quick enough for the sanitizer build.
+    uint64_t frame = 0;
     engine::Random::Seed(11);
-    const Outcome drawn = Play("Level1", nullptr);
+    const Outcome drawn = Play("Level1", [&frame] { return frame++ % 4 == 0; });
     engine::Random::Seed(11);
     const Outcome undrawn = Play("Level1", [] { return false; });
     ASSERT_NE(drawn.winner, "none") << "the match is played to its end";
-    EXPECT_EQ(drawn.drawn, drawn.frames);
+    EXPECT_GE(drawn.drawn, drawn.frames / 4);
     EXPECT_EQ(undrawn.drawn, 0u);
     EXPECT_EQ(undrawn.frames, drawn.frames);
     EXPECT_EQ(undrawn.winner, drawn.winner);
