@@ -14,7 +14,6 @@
 
 #include "app/DemoTriggerBurst.h"
 #include "app/RegisterGameTypes.h"
-#include "app/UndrawnFrame.h"
 #include "core/Game.h"
 #include "core/Team.h"
 #include "interface/Hud.h"
@@ -333,8 +332,6 @@ int Run(const Options& options) {
             engine.AddSystem(&physics);
             engine.AddSystem(&animation);
             engine.AddSystem(render.get());
-            app::UndrawnFrame undrawn(*render);
-            engine.AddSystem(&undrawn);
             engine.AddSystem(&audio);
 
             engine.Scenes().LoadScene(firstScene);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/UndrawnFrame.h"
 #include "core/Game.h"
 #include "core/Statue.h"
 #include "core/Team.h"
@@ -86,8 +85,6 @@ protected:
         UseContent();
         testsupport::HeadlessScreen screen;
         EXPECT_TRUE(screen.Open(*engine, *input, *index, WIDTH, HEIGHT));
-        app::UndrawnFrame undrawn(*screen.render);
-        engine->AddSystem(&undrawn);
         const uint64_t drawnBefore = engine->DrawnFrames();
         int frame = 0;
         if (draw) engine->DrawOnlyWhen([&] { return draw() || (lastPicture && frame + 1 == frames); });
@@ -101,7 +98,6 @@ protected:
         if (lastPicture) *lastPicture = screen.render->ReadPixels();
         outcome.hash = StateHash(match);
         engine->DrawOnlyWhen(nullptr);
-        engine->RemoveSystem(&undrawn);
         screen.Close(*engine);
         return outcome;
     }

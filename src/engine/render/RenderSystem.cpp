@@ -130,6 +130,10 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::Current() { return current; }
 
+void RenderSystem::FrameNotDrawn() {
+    for (Camera* camera : Camera::AllEnabled()) camera->SetPixelSize(Width(), Height());
+}
+
 void RenderSystem::Render() {
     DrawFrame();
     SDL_RenderPresent(impl->renderer);

@@ -59,6 +59,9 @@ public:
     ~RenderSystem() override;
 
     void Render() override;
+    /// A frame left undrawn still tells each camera the target's size: play reads it
+    /// (the field's visible width, screen-to-world points).
+    void FrameNotDrawn() override;
 
     /// Writes the last drawn frame as PNG (on a window, the frame is drawn again
     /// first: a presented back buffer cannot be read); false (logged) on failure.
