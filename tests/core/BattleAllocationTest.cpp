@@ -1,7 +1,8 @@
 // A crowded battle, once its pools are warm, runs its frames without touching the
 // heap: units die and come back from their pools, effects and numbers are pooled, and
 // nothing a frame does builds a container or a string. The test's own refilling of
-// the armies between frames is not counted.
+// the armies between frames is not counted. Drawn on the software path with the
+// whole display, a warm frame allocates only for a text it never showed before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "core/Team.h"
 #include "core/Unit.h"
 #include "support/AllocationCounter.h"
+#include "support/HeadlessScreen.h"
 #include "support/MatchFixture.h"
 
 namespace {
@@ -51,6 +53,21 @@ protected:
     int fallen = 0;
 };
 
+/// The same battle drawn every frame at 1280 × 720 on the software renderer.
+class DrawnBattleAllocationTest : public BattleAllocationTest {
+protected:
+    void SetUp() override {
+        BattleAllocationTest::SetUp();
+        UseContent();
+        ASSERT_TRUE(screen.Open(*engine, *input, *index, 1280, 720));
+    }
+    void TearDown() override {
+        screen.Close(*engine);
+        BattleAllocationTest::TearDown();
+    }
+    testsupport::HeadlessScreen screen;
+};
+
 TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
     game::Game& match = StartMatch("Level1");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam && match.friendlyStatue && match.enemyStatue);
@@ -67,6 +84,44 @@ TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
     EXPECT_GT(fallen, 10) << "the armies fought";
     EXPECT_EQ(allocations, 0u) << "over 20 s of a 40 against 40 battle";
     EXPECT_EQ(match.winningTeam, nullptr);
+}
+
+TEST_F(DrawnBattleAllocationTest, AWarmDrawnFrameBuildsNothingAgain) {
+    game::Game& match = StartMatch("Level1");
+    ASSERT_TRUE(match.friendlyTeam && match.enemyTeam && match.friendlyStatue && match.enemyStatue);
+    ASSERT_TRUE(screen.render->Rasterized());
+    for (game::Statue* statue : {match.friendlyStatue.Get(), match.enemyStatue.Get()}) statue->SetHealth(1000000000);
+    match.friendlyTeam->Attack();
+    match.enemyTeam->Attack();
+    TopUp(match);
+    // The pools fill undrawn (quicker); then every text the display and the damage
+    // numbers show gets its cached image.
+    engine->RemoveSystem(screen.render.get());
+    Fight(match, 480);
+    engine->AddSystem(screen.render.get());
+    Fight(match, 20);
+
+    // The frames' drawing alone is counted: the simulation's share is the test above's.
+    engine->RemoveSystem(screen.render.get());
+    size_t allocations = 0;
+    fallen = 0;
+    for (int s = 0; s < 10; ++s) {
+        for (int f = 0; f < 60; ++f) {
+            RunFrames(1);
+            testsupport::AllocationCounter counter;
+            screen.render->Render();
+            allocations += counter.Count();
+        }
+        TopUp(match);
+        match.friendlyTeam->Attack();
+        match.enemyTeam->Attack();
+    }
+    engine->AddSystem(screen.render.get());
+    EXPECT_GT(fallen, 5) << "the armies fought";
+    // What is left is the image of each text never shown before (a counter's new
+    // value); nothing is built again for what did not change.
+    constexpr size_t FRAMES = 600;
+    EXPECT_LT(allocations, 2 * FRAMES) << "drawing 10 s of a 40 against 40 battle";
 }
 
 } // namespace

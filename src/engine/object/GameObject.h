@@ -112,6 +112,12 @@ public:
             if (auto* t = detail::KindCast<T>(c.get()); t && !IsMarked(c.get())) out.push_back(t);
         return out;
     }
+    /// Calls `visit` with each component of type T, as GetComponents lists them,
+    /// without building a list (for work done every frame).
+    template <typename T, typename Visit> void ForEachComponent(Visit&& visit) const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsMarked(c.get())) visit(t);
+    }
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitTree(includeInactive, [&](const GameObject& object) {

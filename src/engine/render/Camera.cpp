@@ -28,12 +28,18 @@ Camera* Camera::Main() {
 }
 
 std::vector<Camera*> Camera::AllEnabled() {
-    std::vector<Camera*> cameras = EnabledCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*> cameras;
+    AllEnabled(cameras);
+    return cameras;
+}
+
+void Camera::AllEnabled(std::vector<Camera*>& out) {
+    out.assign(EnabledCameras().begin(), EnabledCameras().end());
+    // Creation order breaks every tie, so a plain sort (which needs no buffer) is stable.
+    std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->CreationOrder() < b->CreationOrder();
     });
-    return cameras;
 }
 
 void Camera::SetPixelSize(int width, int height) {

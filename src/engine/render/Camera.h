@@ -27,6 +27,8 @@ public:
     static Camera* Main();
     /// Every enabled camera, in drawing order (depth, then creation order).
     static std::vector<Camera*> AllEnabled();
+    /// The same into `out`, which keeps its room from frame to frame.
+    static void AllEnabled(std::vector<Camera*>& out);
 
     float Aspect() const { return static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight); }
     int PixelWidth() const { return pixelWidth; }

@@ -5,7 +5,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
+#include <vector>
 
 #include "engine/loop/Log.h"
 #include "engine/render/Texture.h"
@@ -37,10 +39,61 @@ bool InitTtf() {
     return ok;
 }
 
-// Cache key: the outline width, then the text.
-std::string Key(std::string_view text, int outline) { return std::to_string(outline) + '\n' + std::string(text); }
+// Cache key: the outline width, then the text; built in `key`, which keeps its room.
+void BuildKey(std::string& key, std::string_view text, int outline) {
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", outline);
+    key.assign(digits, static_cast<size_t>(std::max(0, length)));
+    key += '\n';
+    key.append(text);
+}
+
+// What the process-wide bounds count.
+struct CacheTotals {
+    std::vector<const Font*> live; // every font alive, open in the cache or held elsewhere
+    size_t textBytes = 0;
+    uint64_t clock = 0;
+};
+
+CacheTotals& Totals() {
+    static auto* totals = new CacheTotals();
+    return *totals;
+}
 
 } // namespace
+
+size_t Font::CachedTextBytes() { return Totals().textBytes; }
+
+size_t Font::OpenFonts() {
+    size_t open = 0;
+    for (const auto& [key, font] : Fonts())
+        if (font) ++open;
+    return open;
+}
+
+void Font::Forget(std::map<std::string, Entry, std::less<>>::iterator entry) const {
+    Totals().textBytes -= entry->second.bytes;
+    lru.erase(entry->second.use);
+    texts.erase(entry);
+}
+
+void Font::TrimTexts() {
+    CacheTotals& totals = Totals();
+    while (totals.textBytes > TEXT_CACHE_BYTES) {
+        const Font* oldest = nullptr;
+        uint64_t oldestStamp = 0;
+        for (const Font* font : totals.live) {
+            if (font->lru.empty()) continue;
+            const uint64_t stamp = font->texts.find(font->lru.back())->second.stamp;
+            if (!oldest || stamp < oldestStamp) {
+                oldest = font;
+                oldestStamp = stamp;
+            }
+        }
+        if (!oldest) return;
+        oldest->Forget(oldest->texts.find(oldest->lru.back()));
+    }
+}
 
 std::string Font::FindFile(bool bold) {
     // A configuration of our own, destroyed after use: the library's shared default
@@ -74,7 +127,18 @@ std::shared_ptr<Font> Font::Get(int pixelSize, bool bold, bool italic) {
     pixelSize = std::clamp(pixelSize, MIN_SIZE, MAX_SIZE);
     auto& fonts = Fonts();
     const FontKey key{pixelSize, bold, italic};
-    if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+    if (auto found = fonts.find(key); found != fonts.end()) {
+        if (found->second) found->second->lastUse = ++Totals().clock;
+        return found->second;
+    }
+    size_t open = OpenFonts();
+    while (open >= OPEN_FONTS) {
+        auto oldest = fonts.end();
+        for (auto it = fonts.begin(); it != fonts.end(); ++it)
+            if (it->second && (oldest == fonts.end() || it->second->lastUse < oldest->second->lastUse)) oldest = it;
+        fonts.erase(oldest);
+        --open;
+    }
 
     std::shared_ptr<Font> opened;
     static bool reported = false;
@@ -90,6 +154,8 @@ std::shared_ptr<Font> Font::Get(int pixelSize, bool bold, bool italic) {
             opened->italic = italic;
             // The upright face slanted: the same face in every style keeps sizes alike.
             if (italic) TTF_SetFontStyle(handle, TTF_STYLE_ITALIC);
+            opened->lastUse = ++Totals().clock;
+            Totals().live.push_back(opened.get());
         } else if (!reported) {
             reported = true;
             Log::Error("no font could be opened (install fonts-dejavu-core): ",
@@ -103,6 +169,9 @@ std::shared_ptr<Font> Font::Get(int pixelSize, bool bold, bool italic) {
 void Font::ClearCache() { Fonts().clear(); }
 
 Font::~Font() {
+    CacheTotals& totals = Totals();
+    std::erase(totals.live, this);
+    for (const auto& [key, entry] : texts) totals.textBytes -= entry.bytes;
     texts.clear();
     if (font) TTF_CloseFont(font);
 }
@@ -114,16 +183,18 @@ int Font::LineHeight() const { return TTF_FontLineSkip(font); }
 int Font::MeasureWidth(std::string_view text) const {
     if (text.empty()) return 0;
     int w = 0, h = 0;
-    const std::string copy(text);
-    if (TTF_SizeUTF8(font, copy.c_str(), &w, &h) != 0) return 0;
+    textScratch.assign(text);
+    if (TTF_SizeUTF8(font, textScratch.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
 std::shared_ptr<Texture> Font::RenderText(std::string_view text, int outline) const {
     if (text.empty()) return nullptr;
-    const std::string key = Key(text, outline);
-    if (auto found = texts.find(key); found != texts.end()) {
+    BuildKey(keyScratch, text, outline);
+    CacheTotals& totals = Totals();
+    if (auto found = texts.find(keyScratch); found != texts.end()) {
         lru.splice(lru.begin(), lru, found->second.use);
+        found->second.stamp = ++totals.clock;
         return found->second.texture;
     }
     const std::string copy(text);
@@ -134,12 +205,13 @@ std::shared_ptr<Texture> Font::RenderText(std::string_view text, int outline) co
     if (!surface) Log::Warning("text \"", copy, "\" could not be rendered: ", TTF_GetError());
     else texture = Texture::FromSurface(surface, "text:" + copy);
 
-    lru.push_front(key);
-    texts.emplace(key, Entry{texture, lru.begin()});
-    while (lru.size() > TEXT_CACHE_SIZE) {
-        texts.erase(lru.back());
-        lru.pop_back();
-    }
+    // The straight pixels and the rasterizer's premultiplied copy.
+    const size_t bytes = texture ? 8u * static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) : 0;
+    lru.push_front(keyScratch);
+    texts.emplace(keyScratch, Entry{texture, lru.begin(), bytes, ++totals.clock});
+    totals.textBytes += bytes;
+    while (lru.size() > TEXT_CACHE_SIZE) Forget(texts.find(lru.back()));
+    TrimTexts();
     return texture;
 }
 

@@ -3,7 +3,10 @@
 // slanted for italic) from the system's font packages, found through fontconfig and
 // never shipped with the game. Text is
 // rendered white on transparent into a texture, cached per (text, outline) with a
-// bounded cache, and tinted when drawn.
+// bounded cache, and tinted when drawn. Both caches are bounded over the process: at
+// most TEXT_CACHE_SIZE texts per font and TEXT_CACHE_BYTES of text pixels over all
+// fonts, and at most OPEN_FONTS fonts kept open (world text at every zoom asks for
+// many sizes); the least recently used go first.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -21,6 +24,11 @@ class Font {
 public:
     /// Text textures kept per font; the least recently used goes first.
     static constexpr size_t TEXT_CACHE_SIZE = 256;
+    /// Bytes of cached text pixels over every font (each texel counted with its
+    /// premultiplied copy).
+    static constexpr size_t TEXT_CACHE_BYTES = 8u << 20;
+    /// Fonts the cache keeps open; one still held elsewhere stays usable.
+    static constexpr size_t OPEN_FONTS = 32;
 
     /// The font at `pixelSize` (clamped to 4..512), opened once; null (logged once)
     /// when the system has no usable font.
@@ -48,6 +56,9 @@ public:
     /// a text the font cannot render (logged).
     std::shared_ptr<Texture> RenderText(std::string_view text, int outline = 0) const;
     size_t CachedTexts() const { return lru.size(); }
+    /// Bytes of text pixels cached over every font, and fonts kept open.
+    static size_t CachedTextBytes();
+    static size_t OpenFonts();
     _TTF_Font* Handle() const { return font; }
 
 private:
@@ -55,7 +66,12 @@ private:
     struct Entry {
         std::shared_ptr<Texture> texture;
         std::list<std::string>::iterator use;
+        size_t bytes = 0;
+        uint64_t stamp = 0; // when last asked for, over all fonts
     };
+    void Forget(std::map<std::string, Entry, std::less<>>::iterator entry) const;
+    /// Lets go of the least recently used text of any font until the budget holds.
+    static void TrimTexts();
 
     _TTF_Font* font = nullptr;
     int pixelSize = 0;
@@ -64,6 +80,9 @@ private:
     // The text cache changes behind const: drawing only reads the font.
     mutable std::map<std::string, Entry, std::less<>> texts;
     mutable std::list<std::string> lru; // most recent first
+    mutable std::string keyScratch;     // built per lookup without allocating once grown
+    mutable std::string textScratch;
+    mutable uint64_t lastUse = 0;
 };
 
 } // namespace engine

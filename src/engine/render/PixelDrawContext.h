@@ -36,6 +36,13 @@ public:
 
     /// Hands what is batched to the target (the end of a pass).
     virtual void Flush() {}
+    /// Cuts what is drawn from now on to a box of whole pixels (y down: x, y its
+    /// top-left corner), or lifts the cut (null). False when the backend cannot: the
+    /// caller then flushes and clips the SDL renderer itself.
+    virtual bool SetClip(const Rect* box) {
+        (void)box;
+        return false;
+    }
 
 protected:
     /// A round-capped segment in pixels, radius per end.

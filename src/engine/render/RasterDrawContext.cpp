@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +20,14 @@ constexpr int MAX_THREADS = 8;
 // Bands per thread: small bands even out the work (shapes crowd the lower half).
 constexpr int BANDS_PER_THREAD = 4;
 constexpr int MIN_BAND_ROWS = 8;
+
+// FNV-1a over 32-bit words: cheap, and 64 bits make a false match between two
+// frames' bands practically impossible.
+constexpr uint64_t HASH_START = 0xcbf29ce484222325ull;
+inline uint64_t Mix(uint64_t hash, uint32_t word) { return (hash ^ word) * 0x100000001b3ull; }
+inline uint64_t Mix(uint64_t hash, float value) { return Mix(hash, std::bit_cast<uint32_t>(value)); }
+inline uint64_t Mix(uint64_t hash, Vec2 p) { return Mix(Mix(hash, p.x), p.y); }
+inline uint64_t Mix(uint64_t hash, Color c) { return Mix(Mix(Mix(Mix(hash, c.r), c.g), c.b), c.a); }
 } // namespace
 
 struct RasterDrawContext::Command {
@@ -29,6 +40,9 @@ struct RasterDrawContext::Command {
     std::shared_ptr<const Texture> texture;
     Rect source{};
     Vec2 topLeft, topRight, bottomLeft;
+    bool clipped = false;
+    int clip[4] = {0, 0, 0, 0};
+    uint64_t hash = 0;
 };
 
 struct RasterDrawContext::Workers {
@@ -79,7 +93,9 @@ RasterDrawContext::~RasterDrawContext() {
 int RasterDrawContext::Threads() const { return static_cast<int>(workers->rasterizers.size()); }
 
 void RasterDrawContext::SetTarget(uint32_t* target, int targetPitch, int targetWidth, int targetHeight) {
-    Flush();
+    if (target == pixels && targetPitch == pitch && targetWidth == width && targetHeight == height) return;
+    Draw(false, nullptr, nullptr);
+    haveSigned = false;
     pixels = target;
     pitch = targetPitch;
     width = targetWidth;
@@ -90,12 +106,39 @@ void RasterDrawContext::SetTarget(uint32_t* target, int targetPitch, int targetW
 RasterDrawContext::Command& RasterDrawContext::Begin() {
     Command& command = commands.emplace_back();
     command.firstContour = command.lastContour = static_cast<uint32_t>(contourEnds.size());
+    if (clipped) {
+        command.clipped = true;
+        std::memcpy(command.clip, clip, sizeof clip);
+    }
     return command;
 }
 
-void RasterDrawContext::EndContour() {
+bool RasterDrawContext::SetClip(const Rect* box) {
+    clipped = box != nullptr;
+    if (box) {
+        clip[0] = static_cast<int>(box->x);
+        clip[1] = static_cast<int>(box->y);
+        clip[2] = static_cast<int>(box->x + box->width);
+        clip[3] = static_cast<int>(box->y + box->height);
+    }
+    return true;
+}
+
+void RasterDrawContext::BeginFrame() { inFrame = true; }
+
+void RasterDrawContext::EndFrame(int* changedTop, int* changedBottom) {
+    inFrame = false;
+    clipped = false;
+    Draw(true, changedTop, changedBottom);
+}
+
+void RasterDrawContext::Invalidate() { haveSigned = false; }
+
+void RasterDrawContext::EndContour(bool shape) {
     Command& command = commands.back();
     const uint32_t first = contourEnds.empty() ? 0 : contourEnds.back();
+    if (shape && (shapeShift.x != 0 || shapeShift.y != 0))
+        for (size_t i = first; i < points.size(); ++i) points[i] = points[i] + shapeShift;
     if (command.lastContour == command.firstContour) {
         command.top = 1e30f;
         command.bottom = -1e30f;
@@ -121,8 +164,8 @@ void RasterDrawContext::PixelPolygon(std::span<const Vec2> outline, const Paint&
     command.kind = paint.gradient ? Command::Kind::GRADIENT : Command::Kind::SOLID;
     command.color = paint.color;
     command.toColor = paint.toColor;
-    command.from = paint.from;
-    command.to = paint.to;
+    command.from = paint.from + shapeShift;
+    command.to = paint.to + shapeShift;
     points.insert(points.end(), outline.begin(), outline.end());
     EndContour();
 }
@@ -152,6 +195,22 @@ void RasterDrawContext::PixelRing(Vec2 center, float inner, float outer, Color c
 void RasterDrawContext::PixelTexture(const Texture& texture, Rect source, Vec2 topLeft, Vec2 topRight, Vec2 bottomLeft,
                                      Color color) {
     texture.Premultiplied(); // made here: the workers only read it
+    if (shapeShift.x != 0 || shapeShift.y != 0) {
+        // Under the shift an image drawn texel for texel lands on the nearest whole
+        // pixel, as SDL's software renderer put it, so text stays as crisp as there.
+        const float w = source.width > 0 ? source.width : static_cast<float>(texture.Width());
+        const float h = source.height > 0 ? source.height : static_cast<float>(texture.Height());
+        const Vec2 across = topRight - topLeft, down = bottomLeft - topLeft;
+        constexpr float EPSILON = 1e-3f;
+        if (std::fabs(across.y) < EPSILON && std::fabs(down.x) < EPSILON && std::fabs(across.x - w) < EPSILON &&
+            std::fabs(down.y - h) < EPSILON) {
+            const Vec2 snapped{std::round(topLeft.x + shapeShift.x), std::round(topLeft.y + shapeShift.y)};
+            const Vec2 move = snapped - topLeft;
+            topLeft = topLeft + move;
+            topRight = topRight + move;
+            bottomLeft = bottomLeft + move;
+        }
+    }
     Command& command = Begin();
     command.kind = Command::Kind::TEXTURE;
     command.color = color;
@@ -163,15 +222,23 @@ void RasterDrawContext::PixelTexture(const Texture& texture, Rect source, Vec2 t
     command.bottomLeft = bottomLeft;
     const Vec2 bottomRight = topRight + (bottomLeft - topLeft);
     points.insert(points.end(), {topLeft, topRight, bottomRight, bottomLeft});
-    EndContour();
+    EndContour(false);
 }
 
 void RasterDrawContext::DrawBand(int top, int rows, Rasterizer& rasterizer) const {
     uint32_t* bandPixels = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + top * pitch);
     rasterizer.SetTarget(bandPixels, pitch, width, rows, top);
     const float bandTop = static_cast<float>(top), bandBottom = static_cast<float>(top + rows);
+    bool clipSet = false;
     for (const Command& command : commands) {
         if (command.bottom < bandTop || command.top > bandBottom) continue;
+        if (command.clipped) {
+            rasterizer.SetClip(command.clip[0], command.clip[1], command.clip[2], command.clip[3]);
+            clipSet = true;
+        } else if (clipSet) {
+            rasterizer.ClearClip();
+            clipSet = false;
+        }
         if (command.kind == Command::Kind::CLEAR) {
             rasterizer.Clear(command.color);
             continue;
@@ -193,6 +260,7 @@ void RasterDrawContext::DrawBand(int top, int rows, Rasterizer& rasterizer) cons
         case Command::Kind::CLEAR: break;
         }
     }
+    if (clipSet) rasterizer.ClearClip();
 }
 
 void RasterDrawContext::DrawBands(Rasterizer& rasterizer) {
@@ -200,29 +268,95 @@ void RasterDrawContext::DrawBands(Rasterizer& rasterizer) {
     for (;;) {
         const int band = w.nextBand.fetch_add(1);
         if (band >= w.bandCount) return;
+        if (!bandDirty[static_cast<size_t>(band)]) continue;
         const int top = band * bandRows;
         DrawBand(top, std::min(bandRows, height - top), rasterizer);
     }
 }
 
 void RasterDrawContext::Flush() {
+    if (!inFrame) Draw(false, nullptr, nullptr);
+}
+
+void RasterDrawContext::Sign() {
+    // Each command's own hash, then per band the hashes of the commands that reach it.
+    for (Command& command : commands) {
+        uint64_t h = Mix(HASH_START, static_cast<uint32_t>(command.kind));
+        h = Mix(Mix(h, command.color), command.toColor);
+        h = Mix(Mix(h, command.from), command.to);
+        if (command.texture) {
+            h = Mix(h, static_cast<uint32_t>(command.texture->Id()));
+            h = Mix(h, static_cast<uint32_t>(command.texture->Id() >> 32));
+        }
+        h = Mix(Mix(Mix(Mix(h, command.source.x), command.source.y), command.source.width), command.source.height);
+        h = Mix(Mix(Mix(h, command.topLeft), command.topRight), command.bottomLeft);
+        h = Mix(h, static_cast<uint32_t>(command.clipped));
+        for (int v : command.clip) h = Mix(h, static_cast<uint32_t>(v));
+        for (uint32_t c = command.firstContour; c < command.lastContour; ++c) {
+            const uint32_t begin = c == 0 ? 0 : contourEnds[c - 1];
+            h = Mix(h, contourEnds[c] - begin);
+            for (uint32_t i = begin; i < contourEnds[c]; ++i) h = Mix(h, points[i]);
+        }
+        command.hash = h;
+    }
+    const size_t bands = static_cast<size_t>(workers->bandCount);
+    signatures.assign(bands, HASH_START);
+    for (const Command& command : commands) {
+        const int first = std::max(0, static_cast<int>(std::floor(command.top)) / bandRows - 1);
+        const int last = std::min(static_cast<int>(bands) - 1, static_cast<int>(std::ceil(command.bottom)) / bandRows + 1);
+        for (int band = first; band <= last; ++band) {
+            // The same test as DrawBand's.
+            const float bandTop = static_cast<float>(band * bandRows);
+            const float bandBottom = static_cast<float>(std::min(height, band * bandRows + bandRows));
+            if (command.bottom < bandTop || command.top > bandBottom) continue;
+            signatures[static_cast<size_t>(band)] = Mix(Mix(signatures[static_cast<size_t>(band)],
+                                                            static_cast<uint32_t>(command.hash)),
+                                                        static_cast<uint32_t>(command.hash >> 32));
+        }
+    }
+}
+
+void RasterDrawContext::Draw(bool frame, int* changedTop, int* changedBottom) {
+    if (changedTop) *changedTop = 0;
+    if (changedBottom) *changedBottom = 0;
     if (commands.empty()) return;
     if (pixels && width > 0 && height > 0) {
         Workers& w = *workers;
         w.bandCount = (height + bandRows - 1) / bandRows;
         w.nextBand = 0;
-        if (!w.threads.empty()) {
-            {
-                std::lock_guard lock(w.mutex);
-                ++w.generation;
-                w.running = static_cast<int>(w.threads.size());
-            }
-            w.wake.notify_all();
+        const size_t bands = static_cast<size_t>(w.bandCount);
+        bandDirty.assign(bands, 1);
+        if (frame) {
+            Sign();
+            if (haveSigned && previous.size() == bands)
+                for (size_t band = 0; band < bands; ++band) bandDirty[band] = signatures[band] != previous[band];
+            previous.swap(signatures);
+            haveSigned = true;
+        } else {
+            haveSigned = false;
         }
-        DrawBands(*w.rasterizers[0]);
-        if (!w.threads.empty()) {
-            std::unique_lock lock(w.mutex);
-            w.done.wait(lock, [&] { return w.running == 0; });
+        int top = height, bottom = 0;
+        for (size_t band = 0; band < bands; ++band)
+            if (bandDirty[band]) {
+                top = std::min(top, static_cast<int>(band) * bandRows);
+                bottom = std::max(bottom, std::min(height, static_cast<int>(band + 1) * bandRows));
+            }
+        if (top < bottom) {
+            if (changedTop) *changedTop = top;
+            if (changedBottom) *changedBottom = bottom;
+            if (!w.threads.empty()) {
+                {
+                    std::lock_guard lock(w.mutex);
+                    ++w.generation;
+                    w.running = static_cast<int>(w.threads.size());
+                }
+                w.wake.notify_all();
+            }
+            DrawBands(*w.rasterizers[0]);
+            if (!w.threads.empty()) {
+                std::unique_lock lock(w.mutex);
+                w.done.wait(lock, [&] { return w.running == 0; });
+            }
         }
     }
     commands.clear();

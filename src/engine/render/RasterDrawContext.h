@@ -5,6 +5,12 @@
 // rows shared out to worker threads; each band replays every shape that reaches it
 // in order, so the picture is the same whatever the number of threads. The workers
 // touch nothing but the pixels and the recorded shapes.
+//
+// A whole frame may be recorded between BeginFrame and EndFrame (the world and the
+// interface over it, Flush calls in between held back): then each band keeps a
+// signature of the shapes that reach it, and a band whose shapes are the same as in
+// the last frame drawn into the same target is not drawn again. This relies on
+// nothing else writing into the target between frames.
 #include <memory>
 #include <vector>
 
@@ -25,9 +31,20 @@ public:
     void SetTarget(uint32_t* pixels, int pitch, int width, int height);
     /// Every pixel becomes `color` (opaque), in order with the shapes around it.
     void Clear(Color color);
-    /// Draws everything recorded since the last Flush.
+    /// Draws everything recorded since the last Flush (held back inside a frame).
     void Flush() override;
+    bool SetClip(const Rect* box) override;
     int Threads() const;
+
+    /// Records a whole frame from here on; its Flush calls wait for EndFrame.
+    void BeginFrame();
+    /// Draws the frame's bands that differ from the last frame's. The rows it changed
+    /// are [top, bottom) (empty when nothing changed).
+    void EndFrame(int* changedTop = nullptr, int* changedBottom = nullptr);
+    /// Forgets the last frame: the next one is drawn whole.
+    void Invalidate();
+    /// Moves the shapes drawn from now on (not images) by `shift` pixels.
+    void SetShapeShift(Vec2 shift) { shapeShift = shift; }
 
 protected:
     void PixelPolygon(std::span<const Vec2> points, const Paint& paint) override;
@@ -42,9 +59,13 @@ private:
     struct Workers;
 
     Command& Begin();
-    void EndContour();
+    /// Closes the contour of the points added since the last one, shapes shifted.
+    void EndContour(bool shape = true);
     void DrawBands(Rasterizer& rasterizer);
     void DrawBand(int top, int rows, Rasterizer& rasterizer) const;
+    /// Draws what is recorded; with `frame`, only the bands whose signature changed.
+    void Draw(bool frame, int* changedTop, int* changedBottom);
+    void Sign();
 
     std::vector<Command> commands;
     std::vector<Vec2> points;
@@ -55,6 +76,15 @@ private:
     int width = 0;
     int height = 0;
     int bandRows = 16;
+    bool inFrame = false;
+    Vec2 shapeShift{};
+    bool clipped = false;
+    int clip[4] = {0, 0, 0, 0}; // x0, y0, x1, y1
+    // The last frame's band signatures, valid while `haveSigned` holds.
+    std::vector<uint64_t> signatures;
+    std::vector<uint64_t> previous;
+    std::vector<uint8_t> bandDirty;
+    bool haveSigned = false;
 };
 
 } // namespace engine

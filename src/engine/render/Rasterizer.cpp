@@ -156,6 +156,16 @@ void Rasterizer::Clear(Color color) {
     for (int y = 0; y < height; ++y) std::fill_n(Row(y), width, value);
 }
 
+void Rasterizer::SetClip(int x0, int y0, int x1, int y1) {
+    clipped = true;
+    clipX0 = x0;
+    clipY0 = y0;
+    clipX1 = x1;
+    clipY1 = y1;
+}
+
+void Rasterizer::ClearClip() { clipped = false; }
+
 void Rasterizer::BeginPath() {
     // A path that was built but never filled leaves its cells behind: sweep them away.
     if (pathBottom >= pathTop) {
@@ -264,6 +274,14 @@ void Rasterizer::Composite(Paint& paint) {
         uint32_t* out = Row(y);
         paint.StartRow(y + originY);
         const int lastPixel = std::min(last, width - 1);
+        // Outside the clip the cells are still summed (and swept), just not painted.
+        int paintFrom = 0, paintTo = width;
+        if (clipped) {
+            const int row = y + originY;
+            if (row < clipY0 || row >= clipY1) paintTo = 0;
+            paintFrom = std::max(0, clipX0);
+            paintTo = std::min(paintTo, clipX1);
+        }
         float sum = 0;
         int x = first;
         while (x <= lastPixel) {
@@ -274,7 +292,8 @@ void Rasterizer::Composite(Paint& paint) {
             // Up to the next cell an edge touched, the coverage stays the same.
             int runEnd = x + 1;
             while (runEnd <= lastPixel && cellRow[runEnd] == 0.0f) ++runEnd;
-            if (level > 0) paint.BlendRun(out, x, runEnd, level);
+            const int runFrom = std::max(x, paintFrom), runTo = std::min(runEnd, paintTo);
+            if (level > 0 && runFrom < runTo) paint.BlendRun(out, runFrom, runTo, level);
             x = runEnd;
         }
         for (; x <= last; ++x) cellRow[x] = 0;

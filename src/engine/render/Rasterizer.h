@@ -29,6 +29,10 @@ public:
 
     /// Every pixel of the target becomes `color` (opaque: alpha is ignored).
     void Clear(Color color);
+    /// Fills touch only whole pixels with x0 <= x < x1 and y0 <= y < y1 (rows of the
+    /// whole image) from now on, as a renderer's clip rectangle does; Clear ignores it.
+    void SetClip(int x0, int y0, int x1, int y1);
+    void ClearClip();
 
     /// Starts an empty path.
     void BeginPath();
@@ -58,6 +62,8 @@ private:
     std::vector<int> rowFirst; // leftmost touched cell per row (width+2 when none)
     std::vector<int> rowLast;
     int pathTop = 0, pathBottom = -1; // rows touched, inclusive
+    bool clipped = false;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // in the whole image
 };
 
 } // namespace engine

@@ -19,6 +19,8 @@ namespace engine {
 
 namespace {
 RenderSystem* current = nullptr;
+// Pixels by which the rasterizer draws overlay shapes up and to the left (see DrawFrame).
+constexpr float OVERLAY_SHIFT = 0.5f;
 } // namespace
 
 struct RenderSystem::Impl {
@@ -34,7 +36,12 @@ struct RenderSystem::Impl {
     std::unique_ptr<RasterDrawContext> raster;
     GeometryDrawContext geometryContext;
     GeometryDrawContext overlayContext;
+    PixelDrawContext* currentOverlay = &overlayContext;
     std::vector<OverlayPass*> overlays;
+    std::vector<OverlayPass*> passes; // this frame's, copied: a pass may remove itself
+    std::vector<Camera*> cameras;
+    std::vector<uint32_t> frame; // the rasterizer's pixels, kept between frames
+    bool textureFresh = false;   // made since the last upload: send it whole
 
     ~Impl() {
         if (renderer) Texture::ForgetRenderer(renderer);
@@ -53,8 +60,8 @@ struct RenderSystem::Impl {
         }
     }
 
-    // The streaming texture the rasterizer draws into, sized to the target.
-    bool LockWorld() {
+    // The texture the rasterizer's frame is uploaded to, sized to the target.
+    bool PrepareWorld() {
         if (!worldTexture || textureWidth != width || textureHeight != height) {
             if (worldTexture) SDL_DestroyTexture(worldTexture);
             worldTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -65,15 +72,36 @@ struct RenderSystem::Impl {
             SDL_SetTextureBlendMode(worldTexture, SDL_BLENDMODE_NONE);
             textureWidth = width;
             textureHeight = height;
+            textureFresh = true;
         }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(worldTexture, nullptr, &pixels, &pitch) != 0) {
-            Log::Error("the world's drawing texture could not be locked: ", SDL_GetError());
-            return false;
+        const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (frame.size() != size) {
+            frame.assign(size, 0xFF000000u);
+            raster->Invalidate();
         }
-        raster->SetTarget(static_cast<uint32_t*>(pixels), pitch, width, height);
+        raster->SetTarget(frame.data(), width * 4, width, height);
+        raster->BeginFrame();
         return true;
+    }
+
+    // Draws the recorded frame, uploads the rows it changed and puts it on the target.
+    void FinishWorld() {
+        int top = 0, bottom = 0;
+        raster->EndFrame(&top, &bottom);
+        if (textureFresh) {
+            top = 0;
+            bottom = height;
+            textureFresh = false;
+        }
+        if (top < bottom) {
+            const SDL_Rect rows{0, top, width, bottom - top};
+            if (SDL_UpdateTexture(worldTexture, &rows, frame.data() + static_cast<size_t>(top) * static_cast<size_t>(width),
+                                  width * 4) != 0) {
+                Log::Error("the world's drawing texture could not be updated: ", SDL_GetError());
+                textureFresh = true;
+            }
+        }
+        SDL_RenderCopy(renderer, worldTexture, nullptr, nullptr);
     }
 };
 
@@ -142,17 +170,20 @@ void RenderSystem::Render() {
 void RenderSystem::DrawFrame() {
     Impl& d = *impl;
     d.UpdateSize();
-    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
+    const bool raster = d.raster && d.PrepareWorld();
+    if (!raster) {
+        // The rasterizer's frame covers every pixel, so only the other path clears.
+        SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(d.renderer);
+    }
 
-    const bool raster = d.raster && d.LockWorld();
-    const std::vector<Camera*> cameras = Camera::AllEnabled();
+    Camera::AllEnabled(d.cameras);
     // The first camera's background covers everything; without one the frame is black.
-    if (raster && (cameras.empty() || cameras.front()->backgroundColor.a <= 0))
+    if (raster && (d.cameras.empty() || d.cameras.front()->backgroundColor.a <= 0))
         d.raster->Clear(Color::Black());
     PixelDrawContext& context = raster ? static_cast<PixelDrawContext&>(*d.raster) : d.geometryContext;
-    for (Camera* camera : cameras) {
+    for (Camera* camera : d.cameras) {
         camera->SetPixelSize(d.width, d.height);
         const Color background = camera->backgroundColor;
         if (background.a > 0) {
@@ -169,22 +200,36 @@ void RenderSystem::DrawFrame() {
         WorldPass::Draw(context, *camera);
         context.Flush();
     }
-    if (raster) {
-        d.raster->Flush();
-        SDL_UnlockTexture(d.worldTexture);
-        SDL_RenderCopy(d.renderer, d.worldTexture, nullptr, nullptr);
-    }
 
     std::stable_sort(d.overlays.begin(), d.overlays.end(),
                      [](const OverlayPass* a, const OverlayPass* b) { return a->Order() < b->Order(); });
-    d.overlayContext.SetView(ViewTransform::Pixels(d.width, d.height));
-    // A pass may remove itself while drawing.
-    const std::vector<OverlayPass*> passes = d.overlays;
-    for (OverlayPass* pass : passes) {
-        if (std::find(d.overlays.begin(), d.overlays.end(), pass) == d.overlays.end()) continue;
-        pass->DrawOverlay(d.renderer, d.width, d.height);
-        d.overlayContext.Flush();
+    // Passes that draw only through the overlay context join the rasterizer's frame
+    // until the first one that draws on the SDL renderer.
+    bool worldOpen = raster;
+    if (raster) {
+        d.raster->SetView(ViewTransform::Pixels(d.width, d.height));
+        // SDL's software renderer, which drew the interface until now, puts a shape's
+        // pixel centres on whole coordinates, the rasterizer on half ones; images map
+        // texel for texel in both.
+        d.raster->SetShapeShift({-OVERLAY_SHIFT, -OVERLAY_SHIFT});
     }
+    d.overlayContext.SetView(ViewTransform::Pixels(d.width, d.height));
+    d.passes.assign(d.overlays.begin(), d.overlays.end());
+    for (OverlayPass* pass : d.passes) {
+        if (std::find(d.overlays.begin(), d.overlays.end(), pass) == d.overlays.end()) continue;
+        if (worldOpen && !pass->DrawsThroughContext()) {
+            d.raster->SetShapeShift({});
+            d.FinishWorld();
+            worldOpen = false;
+        }
+        d.currentOverlay = worldOpen ? static_cast<PixelDrawContext*>(d.raster.get()) : &d.overlayContext;
+        pass->DrawOverlay(d.renderer, d.width, d.height);
+        d.currentOverlay->Flush();
+        d.currentOverlay->SetClip(nullptr);
+    }
+    if (worldOpen) d.FinishWorld();
+    if (raster) d.raster->SetShapeShift({});
+    d.currentOverlay = &d.overlayContext;
     d.frameDrawn = true;
 }
 
@@ -226,7 +271,7 @@ void RenderSystem::AddOverlay(OverlayPass* pass) {
 
 void RenderSystem::RemoveOverlay(OverlayPass* pass) { std::erase(impl->overlays, pass); }
 
-PixelDrawContext& RenderSystem::OverlayContext() { return impl->overlayContext; }
+PixelDrawContext& RenderSystem::OverlayContext() { return *impl->currentOverlay; }
 
 std::shared_ptr<Texture> RenderSystem::LoadTexture(std::string_view resourcePath) { return Texture::Load(resourcePath); }
 

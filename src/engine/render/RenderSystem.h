@@ -8,7 +8,10 @@
 // accelerated renderer, SDL_RenderGeometry (GeometryDrawContext); on SDL's software
 // renderer (headless, or a window without a GPU), our own rasterizer into a streaming
 // texture (RasterDrawContext), since SDL's software triangles are about ten times
-// slower and hard-edged. Both antialias and look alike.
+// slower and hard-edged. Both antialias and look alike. On the rasterizer the
+// overlay passes that draw through the overlay context (the interface) are recorded
+// into the same frame, and the frame's pixels are kept between frames, so rows
+// where nothing changed are neither drawn nor uploaded again.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +52,10 @@ class OverlayPass {
 public:
     virtual ~OverlayPass() = default;
     virtual int Order() const { return 0; }
+    /// True when the pass draws only through RenderSystem::OverlayContext (never on
+    /// the SDL renderer itself): on the software path it is then drawn by the
+    /// rasterizer together with the world.
+    virtual bool DrawsThroughContext() const { return false; }
     virtual void DrawOverlay(SDL_Renderer* renderer, int width, int height) = 0;
 };
 
@@ -79,9 +86,9 @@ public:
 
     void AddOverlay(OverlayPass* pass);
     void RemoveOverlay(OverlayPass* pass);
-    /// A draw context over the frame in pixels (origin bottom left) for overlay passes
-    /// (SDL_RenderGeometry, antialiased fringes); what it batches is flushed after
-    /// each pass.
+    /// A draw context over the frame in pixels (origin bottom left) for overlay passes:
+    /// the rasterizer while the pass draws with the world on the software path,
+    /// SDL_RenderGeometry otherwise; what it batches is flushed after each pass.
     PixelDrawContext& OverlayContext();
 
     /// Images by resource path (PNG under content/), loaded once; null (logged once) when missing.

@@ -124,8 +124,8 @@ void Renderer::SortForDrawing(std::vector<Renderer*>& renderers) {
         uint64_t creation;
         Renderer* renderer;
     };
-    std::vector<Key> keys;
-    keys.reserve(renderers.size());
+    static std::vector<Key> keys; // kept: sorted every frame
+    keys.clear();
     for (Renderer* r : renderers)
         keys.push_back({r->SortingLayerRank(), r->sortingOrder, r->SortingZ(), r->CreationOrder(), r});
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {

@@ -48,6 +48,8 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* source, std::string n
     }
     std::shared_ptr<Texture> texture(new Texture());
     texture->name = std::move(name);
+    static uint64_t made = 0;
+    texture->id = ++made;
     texture->surface = converted;
     texture->width = converted->w;
     texture->height = converted->h;

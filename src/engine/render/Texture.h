@@ -35,6 +35,8 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     const std::string& Name() const { return name; }
+    /// Unique over the process: a texture made later at a freed one's address differs.
+    uint64_t Id() const { return id; }
     /// ARGB8888, straight alpha.
     SDL_Surface* Surface() const { return surface; }
     /// The texel at (x, y), origin top-left, ARGB straight alpha.
@@ -49,6 +51,7 @@ private:
     void DropDevice() const;
 
     std::string name;
+    uint64_t id = 0;
     SDL_Surface* surface = nullptr;
     int width = 0;
     int height = 0;

@@ -86,13 +86,19 @@ bool Canvas::IsRoot() const {
 
 std::vector<Canvas*> Canvas::Roots() {
     std::vector<Canvas*> out;
+    Roots(out);
+    return out;
+}
+
+void Canvas::Roots(std::vector<Canvas*>& out) {
+    out.clear();
     for (const Handle<Canvas>& h : Live())
         if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Creation order breaks every tie, so a plain sort (which needs no buffer) is stable.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->CreationOrder() < b->CreationOrder();
     });
-    return out;
 }
 
 void Canvas::Register(TypeRegistry& registry) {

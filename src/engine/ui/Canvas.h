@@ -50,6 +50,8 @@ public:
 
     /// Enabled root canvases in drawing order (sortingOrder, then creation order).
     static std::vector<Canvas*> Roots();
+    /// The same into `out` (cleared first), which keeps its room from frame to frame.
+    static void Roots(std::vector<Canvas*>& out);
     /// The size of the screen being drawn: the render system's target, else the input
     /// system's screen, else 1280 × 720.
     static Vec2 ScreenSize();

@@ -16,8 +16,9 @@ namespace {
 void ApplyBelow(GameObject& object) {
     for (GameObject* child : object.GetTransform().Children())
         if (child->ActiveSelf()) ApplyBelow(*child);
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>())
+    object.ForEachComponent<LayoutGroup>([](LayoutGroup* group) {
         if (group->Enabled()) group->Apply();
+    });
 }
 
 // Live groups (enabled, on active objects), so a frame's layout never walks trees

@@ -71,6 +71,34 @@ std::vector<std::string> Text::BreakLines(const Font& font, float widthPixels) c
     return lines;
 }
 
+const std::vector<std::string>& Text::Lines(const Font& font, float widthPixels) {
+    // The width only matters when wrapping.
+    if (!wrap) widthPixels = 0;
+    if (linesFont != &font || linesWidth != widthPixels || linesWrap != wrap || linesText != text) {
+        if (wrap) {
+            lines = BreakLines(font, widthPixels);
+        } else {
+            // Unwrapped text (counters that change every few frames): the lines are
+            // refilled in place, keeping their room.
+            size_t count = 0, begin = 0;
+            for (;;) {
+                size_t end = text.find('\n', begin);
+                if (end == std::string::npos) end = text.size();
+                if (lines.size() <= count) lines.emplace_back();
+                lines[count++].assign(text, begin, end - begin);
+                if (end >= text.size()) break;
+                begin = end + 1;
+            }
+            lines.resize(count);
+        }
+        linesText = text;
+        linesFont = &font;
+        linesWidth = widthPixels;
+        linesWrap = wrap;
+    }
+    return lines;
+}
+
 void Text::DrawGraphic(DrawContext& context, const RectTransform::Placement& placement, Color tint) {
     if (text.empty()) return;
     const Color drawColor = Multiply(color, tint);
@@ -84,7 +112,7 @@ void Text::DrawGraphic(DrawContext& context, const RectTransform::Placement& pla
     const Vec2 lo = m.Apply({r.x, r.y}), hi = m.Apply({r.x + r.width, r.y + r.height});
     const float left = std::min(lo.x, hi.x), right = std::max(lo.x, hi.x);
     const float bottom = std::min(lo.y, hi.y), top = std::max(lo.y, hi.y);
-    const std::vector<std::string> lines = BreakLines(*font, right - left);
+    const std::vector<std::string>& lines = Lines(*font, right - left);
     const float lineHeight = static_cast<float>(font->LineHeight());
     const float block = lineHeight * static_cast<float>(lines.size());
     float firstTop = top;

@@ -60,8 +60,16 @@ public:
     static void Register(TypeRegistry& registry);
 
 private:
+    /// BreakLines, kept while the text, font and width stay the same (drawn every frame).
+    const std::vector<std::string>& Lines(const Font& font, float widthPixels);
+
     Event<>::ListenerId listener = 0;
     bool listening = false;
+    std::vector<std::string> lines;
+    std::string linesText;
+    const Font* linesFont = nullptr;
+    float linesWidth = -1;
+    bool linesWrap = false;
 };
 
 } // namespace engine

@@ -67,8 +67,8 @@ void ClipToHalfPlane(std::vector<Vec2>& polygon, int axis, float limit, bool kee
     if (polygon.empty()) return;
     auto coord = [axis](Vec2 p) { return axis == 0 ? p.x : p.y; };
     auto inside = [&](Vec2 p) { return keepAbove ? coord(p) >= limit : coord(p) <= limit; };
-    std::vector<Vec2> out;
-    out.reserve(polygon.size() + 2);
+    static std::vector<Vec2> out; // kept: drawn every frame
+    out.clear();
     for (size_t i = 0; i < polygon.size(); ++i) {
         const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
         const bool ia = inside(a), ib = inside(b);
@@ -78,7 +78,7 @@ void ClipToHalfPlane(std::vector<Vec2>& polygon, int axis, float limit, bool kee
             out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
         }
     }
-    polygon = std::move(out);
+    polygon.assign(out.begin(), out.end());
 }
 
 void RadialFill(const Rect& rect, float radius, float startDegrees, bool clockwise, float amount,
@@ -90,7 +90,8 @@ void RadialFill(const Rect& rect, float radius, float startDegrees, bool clockwi
     const float start = startDegrees * math::DEG_TO_RAD;
     const float sweep = amount * 2 * math::PI * (clockwise ? -1.0f : 1.0f);
     // Sample angles, plus every corner direction inside the sweep (exact sharp corners).
-    std::vector<float> angles;
+    static std::vector<float> angles; // kept: drawn every frame
+    angles.clear();
     const int steps = std::max(2, static_cast<int>(std::ceil(RADIAL_STEPS * amount)));
     for (int i = 0; i <= steps; ++i) angles.push_back(static_cast<float>(i) / static_cast<float>(steps));
     const Vec2 c = rect.Center();

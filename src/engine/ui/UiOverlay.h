@@ -6,6 +6,8 @@
 // first, so what is drawn is what was hit-tested.
 //
 // The application adds it to the render system: render->AddOverlay(&overlay).
+#include <vector>
+
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -19,11 +21,15 @@ public:
     static constexpr int ORDER = 100;
 
     int Order() const override { return ORDER; }
+    bool DrawsThroughContext() const override { return true; }
     void DrawOverlay(SDL_Renderer* renderer, int width, int height) override;
 
     /// Draws one canvas into `context` (pixels, origin bottom left); clip boxes go to
     /// `renderer` when there is one.
     static void DrawCanvas(Canvas& canvas, PixelDrawContext& context, SDL_Renderer* renderer, int height);
+
+private:
+    std::vector<Canvas*> roots;
 };
 
 } // namespace engine

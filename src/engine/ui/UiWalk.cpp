@@ -34,11 +34,12 @@ void UiWalk::Visit(GameObject& object, const Node& parent, bool root) {
         if (!rect) return; // not an interface element: nothing below it is placed
         node.placement = rect->PlaceIn(parent.placement);
     }
-    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>())
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
         if (g->Enabled()) {
             node.alpha *= math::Clamp01(g->alpha);
             if (!g->blocksRaycasts) node.takesPointers = false;
         }
+    });
     if (const Selectable* s = object.GetComponent<Selectable>(); s && s->Enabled() && !s->IsInteractable())
         node.alpha *= math::Clamp01(s->disabledColor.a);
     if (!Enter(node)) return;
@@ -71,9 +72,15 @@ void UiWalk::Visit(GameObject& object, const Node& parent, bool root) {
         below.clipped = true;
         PushClip(below.clip);
     }
-    // Copy: a listener run from a hook below must not invalidate the iteration.
-    const std::vector<GameObject*> children = object.GetTransform().Children();
-    for (GameObject* child : children) Visit(*child, below, false);
+    // Copy: a listener run from a hook below must not invalidate the iteration. One
+    // list per depth, kept from walk to walk, so a frame's walk builds none.
+    static std::vector<std::vector<GameObject*>> levels;
+    static size_t depth = 0;
+    if (levels.size() <= depth) levels.resize(depth + 1);
+    levels[depth].assign(object.GetTransform().Children().begin(), object.GetTransform().Children().end());
+    ++depth;
+    for (size_t i = 0; i < levels[depth - 1].size(); ++i) Visit(*levels[depth - 1][i], below, false);
+    --depth;
     if (clips) PopClip();
     Leave(node);
 }

@@ -1,4 +1,6 @@
 #include "engine/render/Rasterizer.h"
+#include "engine/render/RasterDrawContext.h"
+#include "engine/render/ViewTransform.h"
 
 #include <SDL.h>
 
@@ -159,3 +161,56 @@ TEST_F(RasterizerTest, TexturesAreMappedByTheirCorners) {
 }
 
 } // namespace
+
+namespace {
+
+// A raster context over a small buffer, recording whole frames.
+struct FrameTarget {
+    static constexpr int W = 64, H = 64;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(W * H, 0);
+    engine::RasterDrawContext context{2};
+    FrameTarget() { context.SetTarget(pixels.data(), W * 4, W, H); }
+    /// One frame: a grey clear and a red square at `x`; the rows it changed.
+    std::pair<int, int> Frame(float x, const engine::Rect* clip = nullptr) {
+        context.SetView(engine::ViewTransform::Pixels(W, H));
+        context.BeginFrame();
+        context.Clear({0.5f, 0.5f, 0.5f, 1});
+        context.SetClip(clip);
+        const engine::Vec2 square[4] = {{x, 40}, {x + 8, 40}, {x + 8, 48}, {x, 48}}; // world: y up
+        context.FillPolygon(square, {1, 0, 0, 1});
+        context.Flush(); // held back inside the frame
+        int top = -1, bottom = -1;
+        context.EndFrame(&top, &bottom);
+        return {top, bottom};
+    }
+};
+
+} // namespace
+
+TEST(RasterFrameTest, AnUnchangedFrameDrawsNoRowAgainAndAMovedShapeOnlyItsBands) {
+    FrameTarget target;
+    const auto first = target.Frame(8);
+    EXPECT_EQ(first, std::make_pair(0, FrameTarget::H)) << "the first frame is drawn whole";
+    const std::vector<uint32_t> drawn = target.pixels;
+    const auto still = target.Frame(8);
+    EXPECT_GE(still.first, still.second) << "nothing changed, nothing drawn";
+    EXPECT_EQ(target.pixels, drawn);
+    const auto moved = target.Frame(20);
+    EXPECT_LT(moved.first, moved.second);
+    EXPECT_LE(moved.first, 16);
+    EXPECT_GE(moved.second, 24);
+    EXPECT_TRUE(moved.first > 0 || moved.second < FrameTarget::H) << "only the square's bands";
+    EXPECT_EQ(target.pixels[20 * FrameTarget::W + 22], 0xFFFF0000u) << "the square moved";
+    EXPECT_NE(target.pixels[20 * FrameTarget::W + 10], 0xFFFF0000u) << "its old place is grey again";
+}
+
+TEST(RasterFrameTest, AClipCutsShapesToWholePixels) {
+    FrameTarget target;
+    const engine::Rect clip{12, 0, 2, 64}; // columns 12 and 13 only (y down)
+    target.Frame(8, &clip);
+    const uint32_t grey = target.pixels[0];
+    EXPECT_EQ(target.pixels[20 * FrameTarget::W + 11], grey);
+    EXPECT_EQ(target.pixels[20 * FrameTarget::W + 12], 0xFFFF0000u);
+    EXPECT_EQ(target.pixels[20 * FrameTarget::W + 13], 0xFFFF0000u);
+    EXPECT_EQ(target.pixels[20 * FrameTarget::W + 14], grey);
+}

@@ -445,3 +445,20 @@ TEST_F(RenderTest, WorldTextTakesAFontSizeInPointsAndASlantedFace) {
 }
 
 } // namespace
+
+TEST(FontCacheTest, ALongRunOfNewTextsAtEverySizeStaysWithinTheBounds) {
+    if (engine::Font::FindFile(false).empty()) GTEST_SKIP() << "no system font";
+    std::vector<std::shared_ptr<engine::Font>> held; // some held elsewhere, as widgets do
+    for (int i = 0; i < 3000; ++i) {
+        auto font = engine::Font::Get(8 + i % 120, i % 3 == 0);
+        ASSERT_TRUE(font);
+        if (i % 500 == 0) held.push_back(font);
+        EXPECT_TRUE(font->RenderText("damage " + std::to_string(i)));
+        ASSERT_LE(engine::Font::CachedTextBytes(), engine::Font::TEXT_CACHE_BYTES);
+        ASSERT_LE(engine::Font::OpenFonts(), engine::Font::OPEN_FONTS);
+    }
+    for (const auto& font : held) EXPECT_TRUE(font->RenderText("still usable"));
+    held.clear();
+    engine::Font::ClearCache();
+    EXPECT_EQ(engine::Font::CachedTextBytes(), 0u) << "a closed font's texts leave the count";
+}
