@@ -8,6 +8,7 @@
 // and reports the resident size at frame 10,000 and at the end.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/text/Localization.h"
@@ -214,15 +216,22 @@ void BM_DrawnRunMemory(benchmark::State& state) {
             state.SkipWithError("the match scene did not start");
             return;
         }
-        double atWarm = 0;
+        double atWarm = 0, heapAtWarm = 0, textAtWarm = 0;
         for (int i = 1; i <= FRAMES; ++i) {
             match->Step(true);
-            if (i == MEASURED_AT) atWarm = ResidentBytes();
+            if (i == MEASURED_AT) {
+                atWarm = ResidentBytes();
+                heapAtWarm = static_cast<double>(mallinfo2().uordblks);
+                textAtWarm = static_cast<double>(engine::Font::CachedTextBytes());
+            }
         }
         const double atEnd = ResidentBytes();
         state.counters["rss_10k_MB"] = atWarm / 1e6;
         state.counters["rss_end_MB"] = atEnd / 1e6;
         state.counters["growth_MB"] = (atEnd - atWarm) / 1e6;
+        // Where a growth comes from: the heap in use, and the text cache within it.
+        state.counters["heap_growth_MB"] = (static_cast<double>(mallinfo2().uordblks) - heapAtWarm) / 1e6;
+        state.counters["text_growth_MB"] = (static_cast<double>(engine::Font::CachedTextBytes()) - textAtWarm) / 1e6;
     }
 }
 BENCHMARK(BM_DrawnRunMemory)->Unit(benchmark::kSecond)->Iterations(1);

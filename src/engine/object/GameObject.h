@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <cstddef>
+#include <cstdint>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -30,21 +31,28 @@ namespace detail {
 template <typename T, typename From> T* KindCast(From* from) {
     struct Memo {
         const std::type_info* kind;
-        std::ptrdiff_t offset;
+        int32_t offset;
         bool isA;
     };
-    constexpr unsigned SIZE = 16;
+    // Open addressing by the kind's address; a full table just stops remembering.
+    constexpr unsigned SIZE = 128;
     static thread_local Memo memo[SIZE];
-    static thread_local unsigned next;
+    static thread_local unsigned used;
     if (!from) return nullptr;
     const std::type_info* kind = &typeid(*from);
-    for (const Memo& m : memo) {
-        if (!m.kind) break;
+    unsigned slot = static_cast<unsigned>((reinterpret_cast<std::uintptr_t>(kind) >> 4) * 0x9E3779B1u) % SIZE;
+    for (unsigned probe = 0; probe < SIZE; ++probe, slot = (slot + 1) % SIZE) {
+        const Memo& m = memo[slot];
         if (m.kind == kind)
             return m.isA ? reinterpret_cast<T*>(reinterpret_cast<char*>(from) + m.offset) : nullptr;
+        if (!m.kind) break;
     }
     T* to = dynamic_cast<T*>(from);
-    memo[next++ % SIZE] = {kind, to ? reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from) : 0, to != nullptr};
+    if (used < SIZE * 3 / 4 && !memo[slot].kind) {
+        memo[slot] = {kind, static_cast<int32_t>(to ? reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from) : 0),
+                      to != nullptr};
+        ++used;
+    }
     return to;
 }
 } // namespace detail
@@ -116,7 +124,7 @@ public:
     /// without building a list (for work done every frame).
     template <typename T, typename Visit> void ForEachComponent(Visit&& visit) const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsMarked(c.get())) visit(t);
+            if (auto* t = detail::KindCast<T>(c.get()); t && !IsMarked(c.get())) visit(t);
     }
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;

@@ -96,6 +96,7 @@ void RasterDrawContext::SetTarget(uint32_t* target, int targetPitch, int targetW
     if (target == pixels && targetPitch == pitch && targetWidth == width && targetHeight == height) return;
     Draw(false, nullptr, nullptr);
     haveSigned = false;
+    kept.clear();
     pixels = target;
     pitch = targetPitch;
     width = targetWidth;
@@ -132,7 +133,10 @@ void RasterDrawContext::EndFrame(int* changedTop, int* changedBottom) {
     Draw(true, changedTop, changedBottom);
 }
 
-void RasterDrawContext::Invalidate() { haveSigned = false; }
+void RasterDrawContext::Invalidate() {
+    haveSigned = false;
+    kept.clear();
+}
 
 void RasterDrawContext::EndContour(bool shape) {
     Command& command = commands.back();
@@ -225,13 +229,38 @@ void RasterDrawContext::PixelTexture(const Texture& texture, Rect source, Vec2 t
     EndContour(false);
 }
 
-void RasterDrawContext::DrawBand(int top, int rows, Rasterizer& rasterizer) const {
+void RasterDrawContext::DrawBand(int band, Rasterizer& rasterizer) {
+    const int top = band * bandRows, rows = std::min(bandRows, height - top);
+    const size_t index = static_cast<size_t>(band);
     uint32_t* bandPixels = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + top * pitch);
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    auto copyRows = [&](bool toKept) {
+        for (int row = 0; row < rows; ++row) {
+            uint32_t* frameRow = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(bandPixels) + row * pitch);
+            uint32_t* keptRow = keptPixels.data() + static_cast<size_t>(top + row) * static_cast<size_t>(width);
+            if (toKept) std::memcpy(keptRow, frameRow, rowBytes);
+            else std::memcpy(frameRow, keptRow, rowBytes);
+        }
+    };
+    // Commands before `skip` are in the kept copy; the copy moves up to `keepAt`.
+    uint32_t skip = 0, keepAt = 0;
+    if (!kept.empty()) {
+        skip = kept[index];
+        keepAt = std::max(skip, shared[index]);
+        if (skip > 0) copyRows(false);
+        if (keepAt == skip) keepAt = 0;
+    }
     rasterizer.SetTarget(bandPixels, pitch, width, rows, top);
     const float bandTop = static_cast<float>(top), bandBottom = static_cast<float>(top + rows);
     bool clipSet = false;
+    uint32_t reaching = 0;
     for (const Command& command : commands) {
         if (command.bottom < bandTop || command.top > bandBottom) continue;
+        if (keepAt > 0 && reaching == keepAt) {
+            copyRows(true);
+            kept[index] = keepAt;
+        }
+        if (reaching++ < skip) continue;
         if (command.clipped) {
             rasterizer.SetClip(command.clip[0], command.clip[1], command.clip[2], command.clip[3]);
             clipSet = true;
@@ -261,6 +290,10 @@ void RasterDrawContext::DrawBand(int top, int rows, Rasterizer& rasterizer) cons
         }
     }
     if (clipSet) rasterizer.ClearClip();
+    if (keepAt > 0 && reaching == keepAt) {
+        copyRows(true);
+        kept[index] = keepAt;
+    }
 }
 
 void RasterDrawContext::DrawBands(Rasterizer& rasterizer) {
@@ -269,8 +302,7 @@ void RasterDrawContext::DrawBands(Rasterizer& rasterizer) {
         const int band = w.nextBand.fetch_add(1);
         if (band >= w.bandCount) return;
         if (!bandDirty[static_cast<size_t>(band)]) continue;
-        const int top = band * bandRows;
-        DrawBand(top, std::min(bandRows, height - top), rasterizer);
+        DrawBand(band, rasterizer);
     }
 }
 
@@ -301,6 +333,8 @@ void RasterDrawContext::Sign() {
     }
     const size_t bands = static_cast<size_t>(workers->bandCount);
     signatures.assign(bands, HASH_START);
+    bandHashes.resize(bands);
+    for (std::vector<uint64_t>& list : bandHashes) list.clear();
     for (const Command& command : commands) {
         const int first = std::max(0, static_cast<int>(std::floor(command.top)) / bandRows - 1);
         const int last = std::min(static_cast<int>(bands) - 1, static_cast<int>(std::ceil(command.bottom)) / bandRows + 1);
@@ -312,7 +346,33 @@ void RasterDrawContext::Sign() {
             signatures[static_cast<size_t>(band)] = Mix(Mix(signatures[static_cast<size_t>(band)],
                                                             static_cast<uint32_t>(command.hash)),
                                                         static_cast<uint32_t>(command.hash >> 32));
+            bandHashes[static_cast<size_t>(band)].push_back(command.hash);
         }
+    }
+}
+
+void RasterDrawContext::KeepShared(bool continues) {
+    const size_t bands = bandHashes.size();
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!continues || previousBandHashes.size() != bands || keptPixels.size() != size) {
+        // A copy from another target or size, or from before a gap, means nothing.
+        keptPixels.resize(size);
+        kept.assign(bands, 0);
+        shared.assign(bands, 0);
+        return;
+    }
+    kept.resize(bands, 0);
+    shared.resize(bands, 0);
+    for (size_t band = 0; band < bands; ++band) {
+        const std::vector<uint64_t>& now = bandHashes[band];
+        const std::vector<uint64_t>& before = previousBandHashes[band];
+        const size_t limit = std::min(now.size(), before.size());
+        size_t same = 0;
+        while (same < limit && now[same] == before[same]) ++same;
+        shared[band] = static_cast<uint32_t>(same);
+        // The copy holds the last frame's first `kept` commands: still good while
+        // this frame starts with the same ones.
+        if (kept[band] > same) kept[band] = 0;
     }
 }
 
@@ -328,12 +388,16 @@ void RasterDrawContext::Draw(bool frame, int* changedTop, int* changedBottom) {
         bandDirty.assign(bands, 1);
         if (frame) {
             Sign();
-            if (haveSigned && previous.size() == bands)
+            const bool continues = haveSigned && previous.size() == bands;
+            if (continues)
                 for (size_t band = 0; band < bands; ++band) bandDirty[band] = signatures[band] != previous[band];
+            KeepShared(continues);
             previous.swap(signatures);
+            previousBandHashes.swap(bandHashes);
             haveSigned = true;
         } else {
             haveSigned = false;
+            kept.clear();
         }
         int top = height, bottom = 0;
         for (size_t band = 0; band < bands; ++band)

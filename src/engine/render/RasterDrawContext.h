@@ -62,10 +62,12 @@ private:
     /// Closes the contour of the points added since the last one, shapes shifted.
     void EndContour(bool shape = true);
     void DrawBands(Rasterizer& rasterizer);
-    void DrawBand(int top, int rows, Rasterizer& rasterizer) const;
+    void DrawBand(int band, Rasterizer& rasterizer);
     /// Draws what is recorded; with `frame`, only the bands whose signature changed.
     void Draw(bool frame, int* changedTop, int* changedBottom);
     void Sign();
+    /// Works out, per band, what the kept copy still stands for this frame.
+    void KeepShared(bool continues);
 
     std::vector<Command> commands;
     std::vector<Vec2> points;
@@ -85,6 +87,14 @@ private:
     std::vector<uint64_t> previous;
     std::vector<uint8_t> bandDirty;
     bool haveSigned = false;
+    // Per band: the hashes of the commands that reach it, this frame's and the last;
+    // the pixels after its first `kept` commands, and how many it shares with the
+    // last frame (where the next copy is taken).
+    std::vector<std::vector<uint64_t>> bandHashes;
+    std::vector<std::vector<uint64_t>> previousBandHashes;
+    std::vector<uint32_t> kept;
+    std::vector<uint32_t> shared;
+    std::vector<uint32_t> keptPixels;
 };
 
 } // namespace engine

@@ -124,7 +124,26 @@ struct TexturePaint {
         const uint32_t b = (((mix(0) * tintB) >> 8) * scale) >> 8;
         return Over(dst, std::min(r, a), std::min(g, a), std::min(b, a), a);
     }
+    // An image drawn texel for texel (text, mostly) reads each texel as it is.
+    bool exact = false;
+    uint32_t Exact(uint32_t dst, uint32_t texel, uint32_t coverage) const {
+        const uint32_t a = ((((texel >> 24) * tintA) >> 8) * coverage) >> 8;
+        if (a == 0) return dst;
+        const uint32_t r = ((((texel >> 16) & 0xFF) * tintR >> 8) * coverage) >> 8;
+        const uint32_t g = ((((texel >> 8) & 0xFF) * tintG >> 8) * coverage) >> 8;
+        const uint32_t b = (((texel & 0xFF) * tintB >> 8) * coverage) >> 8;
+        return Over(dst, std::min(r, a), std::min(g, a), std::min(b, a), a);
+    }
     void BlendRun(uint32_t* out, int from, int to, uint32_t coverage) const {
+        if (exact) {
+            // Nearest texel: the weights a filter would give are within 1/256 of it.
+            const int v = std::clamp(static_cast<int>(std::floor(rowV)), static_cast<int>(minV), static_cast<int>(maxV));
+            const uint32_t* row = texels + v * texWidth;
+            const int u0 = static_cast<int>(std::floor(rowU + 0.5f));
+            const int lo = static_cast<int>(minU), hi = static_cast<int>(maxU);
+            for (int x = from; x < to; ++x) out[x] = Exact(out[x], row[std::clamp(u0 + x, lo, hi)], coverage);
+            return;
+        }
         for (int x = from; x < to; ++x) out[x] = Blend(out[x], x, coverage);
     }
 };
@@ -359,6 +378,11 @@ void Rasterizer::FillTexture(const Texture& texture, Rect source, Vec2 topLeft, 
     paint.tintR = static_cast<uint32_t>(std::clamp(tint.r, 0.0f, 1.0f) * alpha * 256.0f);
     paint.tintG = static_cast<uint32_t>(std::clamp(tint.g, 0.0f, 1.0f) * alpha * 256.0f);
     paint.tintB = static_cast<uint32_t>(std::clamp(tint.b, 0.0f, 1.0f) * alpha * 256.0f);
+    // One texel a pixel on whole coordinates: the filter's weights would all fall on
+    // one texel, so it is read directly (the same result, a fraction of the work).
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-4f; };
+    paint.exact = std::fabs(paint.dudx - 1.0f) < 1e-5f && std::fabs(paint.dvdy - 1.0f) < 1e-5f &&
+                  std::fabs(paint.dudy) < 1e-5f && std::fabs(paint.dvdx) < 1e-5f && whole(paint.u0) && whole(paint.v0);
     Composite(paint);
 }
 

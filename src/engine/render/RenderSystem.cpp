@@ -42,6 +42,8 @@ struct RenderSystem::Impl {
     std::vector<Camera*> cameras;
     std::vector<uint32_t> frame; // the rasterizer's pixels, kept between frames
     bool textureFresh = false;   // made since the last upload: send it whole
+    // The software target still shows the last frame, which the rasterizer drew whole.
+    bool targetHoldsFrame = false;
 
     ~Impl() {
         if (renderer) Texture::ForgetRenderer(renderer);
@@ -84,15 +86,21 @@ struct RenderSystem::Impl {
         return true;
     }
 
-    // Draws the recorded frame, uploads the rows it changed and puts it on the target.
-    void FinishWorld() {
+    // Draws the recorded frame, uploads the rows it changed and puts it on the target;
+    // `whole`: nothing but the rasterizer draws this frame.
+    void FinishWorld(bool whole) {
         int top = 0, bottom = 0;
         raster->EndFrame(&top, &bottom);
         if (textureFresh) {
             top = 0;
             bottom = height;
             textureFresh = false;
+            targetHoldsFrame = false;
         }
+        // The software renderer's target keeps its pixels from frame to frame, so an
+        // unchanged frame need not be copied onto it again.
+        if (whole && top >= bottom && targetHoldsFrame) return;
+        targetHoldsFrame = whole;
         if (top < bottom) {
             const SDL_Rect rows{0, top, width, bottom - top};
             if (SDL_UpdateTexture(worldTexture, &rows, frame.data() + static_cast<size_t>(top) * static_cast<size_t>(width),
@@ -172,6 +180,7 @@ void RenderSystem::DrawFrame() {
     d.UpdateSize();
     const bool raster = d.raster && d.PrepareWorld();
     if (!raster) {
+        d.targetHoldsFrame = false;
         // The rasterizer's frame covers every pixel, so only the other path clears.
         SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
@@ -219,7 +228,7 @@ void RenderSystem::DrawFrame() {
         if (std::find(d.overlays.begin(), d.overlays.end(), pass) == d.overlays.end()) continue;
         if (worldOpen && !pass->DrawsThroughContext()) {
             d.raster->SetShapeShift({});
-            d.FinishWorld();
+            d.FinishWorld(false);
             worldOpen = false;
         }
         d.currentOverlay = worldOpen ? static_cast<PixelDrawContext*>(d.raster.get()) : &d.overlayContext;
@@ -227,7 +236,7 @@ void RenderSystem::DrawFrame() {
         d.currentOverlay->Flush();
         d.currentOverlay->SetClip(nullptr);
     }
-    if (worldOpen) d.FinishWorld();
+    if (worldOpen) d.FinishWorld(true);
     if (raster) d.raster->SetShapeShift({});
     d.currentOverlay = &d.overlayContext;
     d.frameDrawn = true;

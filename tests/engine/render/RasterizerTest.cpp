@@ -214,3 +214,104 @@ TEST(RasterFrameTest, AClipCutsShapesToWholePixels) {
     EXPECT_EQ(target.pixels[20 * FrameTarget::W + 13], 0xFFFF0000u);
     EXPECT_EQ(target.pixels[20 * FrameTarget::W + 14], grey);
 }
+
+namespace {
+
+// A frame of layers that mostly stay (a sky, hills) under a few shapes that move.
+struct LayeredFrame {
+    Color sky{0.4f, 0.6f, 0.9f, 1};
+    float shapeX = 8;
+    float shapeY = 30;
+    void Record(engine::RasterDrawContext& context) const {
+        constexpr float W = 64, H = 64;
+        context.SetView(engine::ViewTransform::Pixels(static_cast<int>(W), static_cast<int>(H)));
+        context.Clear({0, 0, 0, 1});
+        const Vec2 whole[4] = {{0, 0}, {W, 0}, {W, H}, {0, H}};
+        context.FillPolygon(whole, sky);
+        const Vec2 hill[5] = {{0, 0}, {W, 0}, {W, 20.5f}, {W * 0.5f, 34.25f}, {0, 18}};
+        context.FillPolygon(hill, {0.37f, 0.55f, 0.23f, 1});
+        const Vec2 shape[4] = {{shapeX, shapeY}, {shapeX + 9.5f, shapeY + 2}, {shapeX + 7, shapeY + 11}, {shapeX, shapeY + 8}};
+        context.FillPolygon(shape, {0.12f, 0.13f, 0.16f, 0.8f});
+        const Vec2 flag[3] = {{40, 50}, {52, 54}, {40, 58}};
+        context.FillPolygon(flag, {0.9f, 0.2f, 0.2f, 1});
+    }
+};
+
+std::vector<uint32_t> DrawnWhole(const LayeredFrame& frame) {
+    std::vector<uint32_t> pixels(64 * 64, 0);
+    engine::RasterDrawContext context{1};
+    context.SetTarget(pixels.data(), 64 * 4, 64, 64);
+    context.BeginFrame();
+    frame.Record(context);
+    context.EndFrame();
+    return pixels;
+}
+
+struct KeptCase {
+    const char* name;
+    std::vector<LayeredFrame> frames;
+};
+
+class KeptBackgroundTest : public ::testing::TestWithParam<KeptCase> {};
+
+// Each frame drawn on from the last, with bands started from their kept layers,
+// must be the frame drawn whole on a fresh target.
+TEST_P(KeptBackgroundTest, EveryFrameIsTheFrameDrawnWhole) {
+    std::vector<uint32_t> pixels(64 * 64, 0);
+    engine::RasterDrawContext context{2};
+    context.SetTarget(pixels.data(), 64 * 4, 64, 64);
+    for (size_t i = 0; i < GetParam().frames.size(); ++i) {
+        const LayeredFrame& frame = GetParam().frames[i];
+        context.BeginFrame();
+        frame.Record(context);
+        context.EndFrame();
+        EXPECT_EQ(pixels, DrawnWhole(frame)) << "frame " << i;
+    }
+}
+
+LayeredFrame Moved(float x, float y, Color sky = {0.4f, 0.6f, 0.9f, 1}) {
+    LayeredFrame frame;
+    frame.shapeX = x;
+    frame.shapeY = y;
+    frame.sky = sky;
+    return frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeptBackgroundTest,
+    ::testing::Values(KeptCase{"ShapeMovesOverAStillBackground", {Moved(8, 30), Moved(9.3f, 30), Moved(11, 29), Moved(14, 26.5f)}},
+                      KeptCase{"BackgroundChangesThenStaysAgain",
+                               {Moved(8, 30), Moved(9, 30), Moved(10, 30, {0.2f, 0.2f, 0.4f, 1}), Moved(11, 30, {0.2f, 0.2f, 0.4f, 1}),
+                                Moved(12, 31, {0.2f, 0.2f, 0.4f, 1})}},
+                      KeptCase{"ShapeLeavesAndComesBack", {Moved(8, 30), Moved(8, 2), Moved(8, 30), Moved(8, 30), Moved(30, 10)}}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+TEST(RasterTextureTest, AnImageDrawnTexelForTexelShowsEachTexelAsItIs) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* texels = static_cast<uint32_t*>(s->pixels);
+    const int stride = s->pitch / 4;
+    const uint32_t source[6] = {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu, 0x00000000u, 0xFF102030u};
+    for (int i = 0; i < 6; ++i) texels[(i / 3) * stride + i % 3] = source[i];
+    auto texture = engine::Texture::FromSurface(s, "test");
+    ASSERT_NE(texture, nullptr);
+    std::vector<uint32_t> pixels(10 * 6, BLACK);
+    engine::Rasterizer raster;
+    raster.SetTarget(pixels.data(), 10 * 4, 10, 6);
+    raster.BeginPath();
+    const Vec2 quad[4] = {{4, 2}, {7, 2}, {7, 4}, {4, 4}};
+    raster.AddContour(quad);
+    raster.FillTexture(*texture, {}, {4, 2}, {7, 2}, {4, 4}, Color::White());
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * 10 + x)]; };
+    EXPECT_EQ(at(4, 2), 0xFFFF0000u);
+    EXPECT_EQ(at(5, 2), 0xFF00FF00u);
+    EXPECT_NEAR(static_cast<int>(at(6, 2) & 0xFF), 0x80, 1) << "half-transparent blue over black";
+    EXPECT_EQ(at(6, 2) & 0xFFFF00u, 0u);
+    EXPECT_EQ(at(4, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(at(5, 3), BLACK) << "a transparent texel leaves the pixel";
+    EXPECT_EQ(at(6, 3), 0xFF102030u);
+    EXPECT_EQ(at(3, 2), BLACK);
+    EXPECT_EQ(at(7, 3), BLACK);
+    EXPECT_EQ(at(5, 4), BLACK);
+}
+
+} // namespace
