@@ -263,7 +263,7 @@ TEST_F(GameEndTest, WinInAFinishedCampaignShowsTheWinScreenWithoutEventsOrPlayTi
     EXPECT_TRUE(Sent("Level Completed"));
     EXPECT_FLOAT_EQ(CampaignData::time, 100.0f);
     EXPECT_FLOAT_EQ(CampaignData::totalTime, 200.0f);
-    EXPECT_TRUE(Menu().titleText->Owner().ActiveSelf());
+    EXPECT_TRUE(Menu().titleText->ActiveSelf());
     EXPECT_FALSE(Menu().tournamentModeProfiles->ActiveSelf());
     EXPECT_EQ(Menu().gemsText->text, "0");
     EXPECT_EQ(Menu().timeText->text, Game::FormatTime(1));
@@ -389,7 +389,7 @@ TEST_P(TournamentWin, AwardsStarsByTheBracketAndShowsOnlyTheOpponentsPicture) {
 
     EXPECT_EQ(game::LootBoxData::GetCurrentStars(), GetParam().stars);
     EXPECT_TRUE(hud->winScreen->ActiveSelf());
-    EXPECT_FALSE(Menu().titleText->Owner().ActiveSelf());
+    EXPECT_FALSE(Menu().titleText->ActiveSelf());
     ASSERT_TRUE(Menu().tournamentModeProfiles->ActiveSelf());
     int shown = 0;
     for (engine::GameObject* picture : Menu().tournamentModeProfiles->GetTransform().Children()) {
