@@ -196,7 +196,8 @@ void Game::DelayedWin() {
             if (CampaignData::upgradePoints == NO_UPGRADES_POINTS)
                 AchievementsData::Unlock(Achievement::DONT_NEED_NO_UPGRADES);
             CampaignData::Save();
-            LoadThroughLoadingScreen("EndOfGame");
+            // Asked without the loading image; the loading screen shows it on every load.
+            StartRoutine(LoadingScreen::LoadLevel("EndOfGame", false, MINIMUM_LOADING_TIME));
         }
         CampaignData::Save();
         break;
@@ -309,8 +310,6 @@ void Game::ShowUnlockOrQuit() {
     }
     engine::Log::Debug("Show unlock: ", level);
     for (Kind kind : kinds) UnitUnlocked::AddUnitToUnlock(kind);
-    if (auto* unlocked = menu->GetComponentInChildren<UnitUnlocked>(true); unlocked && !menu->ActiveInHierarchy())
-        unlocked->PresentBeforeShowing();
     menu->SetActive(true);
     SetActive(WinScreen(), false);
 }

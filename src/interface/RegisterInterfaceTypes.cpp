@@ -4,7 +4,11 @@
 #include "interface/ArcherControls.h"
 #include "interface/ButtonCall.h"
 #include "interface/Controls.h"
+#include "interface/DefeatMenu.h"
 #include "interface/DifficultyDisplay.h"
+#include "interface/EndOfGame.h"
+#include "interface/EndOfGameGemsReward.h"
+#include "interface/FigureAttachments.h"
 #include "interface/Hud.h"
 #include "interface/HudInventory.h"
 #include "interface/HudUnitButton.h"
@@ -34,6 +38,10 @@ void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
     UserInterface::Register(registry);
     UnitUnlocked::Register(registry);
     WinMenu::Register(registry);
+    DefeatMenu::Register(registry);
+    EndOfGame::Register(registry);
+    EndOfGameGemsReward::Register(registry);
+    FigureAttachments::Register(registry);
     SetInActiveAfterTime::Register(registry);
     SetInActiveAfterTimeOnDemand::Register(registry);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The unit-unlocked menu: each showing presents the head of the queue and removes it;
-// its close button shows the next, or leaves the match when none is left.
+// The unit-unlocked screen of a match. Each showing presents the kind at the head of
+// the process-wide queue (its group of objects shown, the other five hidden) and
+// removes it; its close button shows the next kind by hiding and showing the screen
+// again, or leaves the match once the queue is empty. Shown with nothing queued, the
+// screen hides itself again.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -15,29 +18,31 @@ namespace game {
 class UnitUnlocked : public engine::Component {
 public:
     enum class UnitType : int32_t { ARCHER = 0, CASTLE_ARCHER = 1, RIVOREZURA = 2, VUVIVAZU = 3, VEVERORO = 4, GIANT = 5 };
+    using Group = std::vector<engine::ObjectRef<engine::GameObject>>;
 
-    /// One child group per kind, named after it ("ARCHER" ...).
-    std::vector<engine::ObjectRef<engine::GameObject>> groups;
+    /// The objects shown for each kind. A group left empty in the scene is the
+    /// child named after its kind ("ARCHER", "CASTLE_ARCHER" ...), when there is one.
+    Group unlockedArcherStuff, unlockedVuvivazuStuff, unlockedVeveroroStuff, unlockedGiantStuff,
+        unlockedRivorezuraStuff, unlockedCastleArcherStuff;
+    /// Belongs to the process: filled by the win screen's continue, emptied here.
     static inline std::deque<UnitType> unitsToUnlock;
 
+    /// Appends a kind and logs "Unlock unit: " and its name.
     static void AddUnitToUnlock(UnitType unit);
-    /// Presents the head of the queue (nothing when it is empty).
+    /// Presents the head of the queue; with nothing queued, hides the display's
+    /// unit-unlocked screen again ("Nothing to unlock so disable").
     void OnEnable() override;
-    /// The next kind, or leaves the match (Game::Quit) when none is left.
+    /// The close button: the next kind, or Game::Quit when none is left.
     void Close();
     /// The kind on show (ARCHER before the first showing).
     UnitType Shown() const { return shown; }
-    /// Presents the head of the queue while the menu is still hidden, so that the
-    /// showing that follows presents nothing more (and toggles no group from inside
-    /// its own activation).
-    void PresentBeforeShowing();
+    /// The group of a kind, after the defaults by name are filled in.
+    Group& GroupOf(UnitType kind);
     static void Register(engine::TypeRegistry& registry);
 
 private:
-    /// Shows only the group of the queue's head and removes it; false when empty.
-    bool PresentNext();
+    void FillDefaultGroups();
     UnitType shown = UnitType::ARCHER;
-    bool presentedBeforeShowing = false;
 };
 
 } // namespace game

@@ -21,14 +21,14 @@ void WinMenu::OnCreate() { FindParts(); }
 
 void WinMenu::FindParts() {
     const engine::GameObject& root = Owner();
-    FillText(titleText, root, "Title");
+    FillText(gemsText, root, "Gems");
     FillText(winMessageText, root, "WinMessage");
     FillText(timeText, root, "Time");
-    FillText(gemsText, root, "Gems");
-    FillText(gemsEndlessText, root, "GemsEndless");
     FillObject(tournamentModeProfiles, root, "TournamentModeProfiles");
+    FillObject(titleText, root, "Title");
     FillObject(endlessBackground, root, "EndlessBackground");
     FillObject(standardBackground, root, "StandardBackground");
+    FillText(gemsEndlessText, root, "GemsEndless");
     FillObject(gemLandingPad, root, "GemLandingPad");
     FillObject(gemLandingPadTournament, root, "GemLandingPadTournament");
 }
@@ -46,19 +46,17 @@ engine::GameObject* WinMenu::FindDescendant(const engine::GameObject& root, std:
 }
 
 void WinMenu::Register(engine::TypeRegistry& registry) {
-    // The end screens' buttons need the binding; registered here until the
-    // folder's list names it.
     registry.Add<WinMenu>("WinMenu")
-        .Field("gemsText", &WinMenu::gemsText)
-        .Field("winMessageText", &WinMenu::winMessageText)
-        .Field("timeText", &WinMenu::timeText)
-        .Field("titleText", &WinMenu::titleText)
-        .Field("gemsEndlessText", &WinMenu::gemsEndlessText)
-        .Field("tournamentModeProfiles", &WinMenu::tournamentModeProfiles)
-        .Field("endlessBackground", &WinMenu::endlessBackground)
-        .Field("standardBackground", &WinMenu::standardBackground)
-        .Field("gemLandingPad", &WinMenu::gemLandingPad)
-        .Field("gemLandingPadTournament", &WinMenu::gemLandingPadTournament);
+        .Field("gemsText", &WinMenu::gemsText, "the match's gem reward")
+        .Field("winMessageText", &WinMenu::winMessageText, "the message under the title")
+        .Field("timeText", &WinMenu::timeText, "the match time")
+        .Field("tournamentModeProfiles", &WinMenu::tournamentModeProfiles, "one profile per opponent, named by its kind")
+        .Field("titleText", &WinMenu::titleText, "the title")
+        .Field("endlessBackground", &WinMenu::endlessBackground, "the endless mode's background")
+        .Field("standardBackground", &WinMenu::standardBackground, "the other background")
+        .Field("gemsEndlessText", &WinMenu::gemsEndlessText, "the endless mode's gem counter")
+        .Field("gemLandingPad", &WinMenu::gemLandingPad, "where the gems land (campaign, tournament)")
+        .Field("gemLandingPadTournament", &WinMenu::gemLandingPadTournament, "where the gems land (endless)");
 }
 
 } // namespace game

@@ -15,9 +15,16 @@ namespace game {
 
 class WinMenu : public engine::Component {
 public:
-    engine::ObjectRef<engine::Text> gemsText, winMessageText, timeText, titleText, gemsEndlessText;
-    engine::ObjectRef<engine::GameObject> tournamentModeProfiles, endlessBackground, standardBackground,
-        gemLandingPad, gemLandingPadTournament;
+    engine::ObjectRef<engine::Text> gemsText;       ///< the match's gems: "0" until the gems have landed
+    engine::ObjectRef<engine::Text> winMessageText; ///< the message under the title
+    engine::ObjectRef<engine::Text> timeText;       ///< the match time, minutes and seconds
+    /// One profile picture per tournament opponent, each named after the opponent's kind.
+    engine::ObjectRef<engine::GameObject> tournamentModeProfiles;
+    engine::ObjectRef<engine::GameObject> titleText;
+    engine::ObjectRef<engine::GameObject> endlessBackground, standardBackground;
+    engine::ObjectRef<engine::Text> gemsEndlessText;
+    /// Where the gems fly to: in the campaign and tournament, and in the endless mode.
+    engine::ObjectRef<engine::GameObject> gemLandingPad, gemLandingPadTournament;
 
     void OnCreate() override;
     /// Fills the parts left unset (OnCreate does; callers may repeat it).

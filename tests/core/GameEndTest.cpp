@@ -16,6 +16,7 @@
 #include "core/Team.h"
 #include "engine/content/Json.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
@@ -237,6 +238,8 @@ TEST_P(CampaignCompletion, LastLevelOnAFreshCampaignFinishesItWithFiveStarsAndTh
     for (int d = 0; d < 3; ++d)
         EXPECT_EQ(AchievementsData::IsUnlocked(AchievementsData::TypeName(finish[d])), d == difficulty) << d;
     EXPECT_EQ(Loading(), "EndOfGame");
+    ASSERT_NE(LoadingScreen::instance, nullptr);
+    EXPECT_TRUE(LoadingScreen::instance->Owner().ActiveInHierarchy()) << "every load shows the loading screen";
     EXPECT_FALSE(hud->winScreen->ActiveSelf()) << "the ending replaces the win screen";
     EXPECT_TRUE(Sent("Finish Level 12"));
     EXPECT_TRUE(Sent("Level Completed"));
@@ -263,7 +266,7 @@ TEST_F(GameEndTest, WinInAFinishedCampaignShowsTheWinScreenWithoutEventsOrPlayTi
     EXPECT_TRUE(Sent("Level Completed"));
     EXPECT_FLOAT_EQ(CampaignData::time, 100.0f);
     EXPECT_FLOAT_EQ(CampaignData::totalTime, 200.0f);
-    EXPECT_TRUE(Menu().titleText->Owner().ActiveSelf());
+    EXPECT_TRUE(Menu().titleText->ActiveSelf());
     EXPECT_FALSE(Menu().tournamentModeProfiles->ActiveSelf());
     EXPECT_EQ(Menu().gemsText->text, "0");
     EXPECT_EQ(Menu().timeText->text, Game::FormatTime(1));
@@ -317,6 +320,106 @@ TEST_F(GameEndTest, ReachingLevelTwoShowsTheArcherThenTheCastleArchersThenLeaves
     EXPECT_EQ(Loading(), "");
     Click(menu, "Close");
     EXPECT_EQ(Loading(), "Armory");
+}
+
+// The kinds each reached level brings, shown one per showing of the screen; the last
+// close leaves for the armory.
+struct UnlockCase {
+    int levelBefore;
+    std::vector<std::string> kinds;
+};
+
+class UnlockQueue : public GameEndTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockQueue, EachKindOfTheReachedLevelInTurnThenTheArmory) {
+    const UnlockCase& expected = GetParam();
+    engine::LogCapture log;
+    MakeMatch(GameType::CAMPAIGN);
+    CampaignData::level = expected.levelBefore;
+    UserWins();
+    game->DelayedWin();
+    Click(hud->winScreen.Get(), "Continue");
+
+    engine::GameObject* menu = hud->unitUnlockedMenu.Get();
+    const std::string reached = std::to_string(expected.levelBefore + 1);
+    EXPECT_EQ(log.Count("Show unlock: " + reached), 1u);
+    for (const std::string& kind : expected.kinds) EXPECT_EQ(log.Count("Unlock unit: " + kind), 1u) << kind;
+    for (size_t i = 0; i < expected.kinds.size(); ++i) {
+        ASSERT_TRUE(menu->ActiveInHierarchy()) << i;
+        for (const char* kind : {"ARCHER", "CASTLE_ARCHER", "RIVOREZURA", "VUVIVAZU", "VEVERORO", "GIANT"}) {
+            engine::GameObject* group = menu->FindChild(kind);
+            ASSERT_NE(group, nullptr) << kind;
+            EXPECT_EQ(group->ActiveSelf(), kind == expected.kinds[i]) << kind << " at showing " << i;
+        }
+        EXPECT_TRUE(menu->FindChild(expected.kinds[i] + "/Figure")->ActiveInHierarchy());
+        EXPECT_EQ(Loading(), "");
+        Click(menu, "Close");
+    }
+    EXPECT_EQ(log.Count("Check for more to unlock"), expected.kinds.size());
+    EXPECT_TRUE(game::UnitUnlocked::unitsToUnlock.empty());
+    EXPECT_EQ(Loading(), "Armory");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReachedLevels, UnlockQueue,
+                         ::testing::Values(UnlockCase{1, {"ARCHER", "CASTLE_ARCHER"}}, UnlockCase{3, {"RIVOREZURA"}},
+                                           UnlockCase{4, {"VUVIVAZU"}}, UnlockCase{6, {"VEVERORO"}},
+                                           UnlockCase{9, {"GIANT"}}));
+
+TEST_F(GameEndTest, TheUnlockScreenShownWithNothingQueuedHidesItselfAgain) {
+    MakeMatch(GameType::CAMPAIGN);
+    engine::LogCapture log;
+    game::UnitUnlocked::unitsToUnlock.clear();
+    hud->unitUnlockedMenu->SetActive(true);
+    EXPECT_FALSE(hud->unitUnlockedMenu->ActiveSelf());
+    EXPECT_EQ(log.Count("Nothing to unlock so disable"), 1u);
+    EXPECT_EQ(Loading(), "");
+}
+
+// The defeat screen's description: the opponent's winning line only while the
+// tournament slot is in use and the opponent has one; the level's tip otherwise,
+// also with the tournament slot in use but no opponent or no lines.
+struct DefeatCase {
+    bool tournamentSlot;
+    bool opponent;
+    std::vector<std::string> aiWon;
+    bool showsLine;
+};
+
+class DefeatDescription : public GameEndTest, public ::testing::WithParamInterface<DefeatCase> {};
+
+TEST_P(DefeatDescription, TheOpponentsLineInTheTournamentSlotElseTheLevelsTip) {
+    const DefeatCase& c = GetParam();
+    MakeMatch(GameType::CAMPAIGN);
+    level->tip = "level1_tip";
+    if (c.opponent) {
+        auto* opponent = engine::GameObject::Create("Opponent")->AddComponent<game::Personality>();
+        opponent->aiWon = c.aiWon;
+        level->personality = opponent;
+    }
+    if (c.tournamentSlot) CampaignData::SetSaveSlot(CampaignData::TOURNAMENT_SAVE_SLOT);
+    hud->defeatScreen->SetActive(true);
+    engine::GameObject* tip = hud->defeatScreen->FindChild("Tip");
+    ASSERT_NE(tip, nullptr);
+    const std::string& shown = tip->GetComponent<engine::Text>()->text;
+    if (c.showsLine) EXPECT_EQ(shown, c.aiWon.front());
+    else EXPECT_EQ(shown, localization.Translate("level1_tip"));
+    EXPECT_FALSE(shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlotsAndOpponents, DefeatDescription,
+    ::testing::Values(DefeatCase{false, false, {}, false}, DefeatCase{false, true, {"Too easy."}, false},
+                      DefeatCase{true, true, {"Too easy."}, true}, DefeatCase{true, false, {}, false},
+                      DefeatCase{true, true, {}, false}));
+
+TEST_F(GameEndTest, CampaignLossShowsTheTipOnTheDefeatScreen) {
+    MakeMatch(GameType::CAMPAIGN);
+    level->tip = "level1_tip";
+    UserLoses();
+    game->DelayedLose();
+    ASSERT_TRUE(hud->defeatScreen->ActiveSelf());
+    EXPECT_EQ(hud->defeatScreen->FindChild("Tip")->GetComponent<engine::Text>()->text,
+              localization.Translate("level1_tip"));
 }
 
 TEST_F(GameEndTest, ReachingLevelThreeLeavesAtOnce) {
@@ -389,7 +492,7 @@ TEST_P(TournamentWin, AwardsStarsByTheBracketAndShowsOnlyTheOpponentsPicture) {
 
     EXPECT_EQ(game::LootBoxData::GetCurrentStars(), GetParam().stars);
     EXPECT_TRUE(hud->winScreen->ActiveSelf());
-    EXPECT_FALSE(Menu().titleText->Owner().ActiveSelf());
+    EXPECT_FALSE(Menu().titleText->ActiveSelf());
     ASSERT_TRUE(Menu().tournamentModeProfiles->ActiveSelf());
     int shown = 0;
     for (engine::GameObject* picture : Menu().tournamentModeProfiles->GetTransform().Children()) {
