@@ -1,6 +1,7 @@
 #include "interface/AchievementPopup.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/content/Templates.h"
 #include "engine/loop/Log.h"
@@ -36,7 +37,9 @@ void AchievementPopup::ShowAchievement() {
     if (!banner) {
         engine::Templates* templates = engine::Templates::Current();
         if (!templates || !templates->Instantiate(TEMPLATE)) {
-            engine::Log::Warning("AchievementPopup: no template \"", TEMPLATE, "\"; achievements wait in the queue");
+            static bool warned = false;
+            if (!std::exchange(warned, true))
+                engine::Log::Warning("AchievementPopup: no template \"", TEMPLATE, "\"; achievements wait in the queue");
             return;
         }
         engine::Log::Debug("Create achievement popup");
