@@ -1,7 +1,10 @@
 #include "interface/RegisterInterfaceTypes.h"
 
 #include "engine/object/TypeRegistry.h"
+#include "interface/AchievementPopup.h"
 #include "interface/ArcherControls.h"
+#include "interface/AwardStarsPopup.h"
+#include "interface/AwardedChestPopup.h"
 #include "interface/ButtonCall.h"
 #include "interface/Controls.h"
 #include "interface/DefeatMenu.h"
@@ -16,6 +19,8 @@
 #include "interface/PauseMenu.h"
 #include "interface/PointerUpCall.h"
 #include "interface/SetInActiveAfterTime.h"
+#include "interface/StarEffect.h"
+#include "interface/StarsPanel.h"
 #include "interface/StartOfGameScroll.h"
 #include "interface/UnitUnlocked.h"
 #include "interface/UserInterface.h"
@@ -44,6 +49,12 @@ void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
     FigureAttachments::Register(registry);
     SetInActiveAfterTime::Register(registry);
     SetInActiveAfterTimeOnDemand::Register(registry);
+    AwardStarsPopup::Register(registry);
+    StarEffect::Register(registry);
+    StarsPanel::Register(registry);
+    AwardedChestPopup::Register(registry);
+    AchievementPopup::Register(registry);
+    AwardStarsPopup::InstallPresentation(); // the star store's awards show these popups
 }
 
 } // namespace game
