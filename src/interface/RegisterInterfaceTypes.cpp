@@ -2,6 +2,25 @@
 
 #include "engine/object/TypeRegistry.h"
 #include "interface/ArcherControls.h"
+#include "interface/AnimateAfterLoad.h"
+#include "interface/AnimationActions.h"
+#include "interface/AnimationChestEvent.h"
+#include "interface/AnimationControlledMusic.h"
+#include "interface/AnimationTimeOffset.h"
+#include "interface/CorrectDepth.h"
+#include "interface/GotoRandomAndStop.h"
+#include "interface/ProfileDisplayPicture.h"
+#include "interface/Rain.h"
+#include "interface/ResumeBoard.h"
+#include "interface/RigAnimationOffset.h"
+#include "interface/RigAnimationRandomator.h"
+#include "interface/RigAnimatorWhenGamePaused.h"
+#include "interface/RigSlots.h"
+#include "interface/SetCanvasCameraToMain.h"
+#include "interface/ShowOrHideEnglish.h"
+#include "interface/SortingOrder.h"
+#include "interface/SunSetAnimator.h"
+#include "interface/UnitSkinDisplay.h"
 #include "interface/ButtonCall.h"
 #include "interface/Controls.h"
 #include "interface/DifficultyDisplay.h"
@@ -36,6 +55,26 @@ void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
     WinMenu::Register(registry);
     SetInActiveAfterTime::Register(registry);
     SetInActiveAfterTimeOnDemand::Register(registry);
+    CorrectDepth::Register(registry);
+    SortingOrder::Register(registry);
+    GotoRandomAndStop::Register(registry);
+    AnimateAfterLoad::Register(registry);
+    AnimationTimeOffset::Register(registry);
+    AnimationTimeOffsetForAnimations::Register(registry);
+    RigAnimationOffset::Register(registry);
+    RigAnimationRandomator::Register(registry);
+    RigAnimatorWhenGamePaused::Register(registry);
+    RigSlots::Register(registry);
+    SunSetAnimator::Register(registry);
+    SetCanvasCameraToMain::Register(registry);
+    ShowOrHideEnglish::Register(registry);
+    ProfileDisplayPicture::Register(registry);
+    ResumeBoard::Register(registry);
+    UnitSkinDisplay::Register(registry);
+    AnimationActions::Register(registry);
+    AnimationChestEvent::Register(registry);
+    AnimationControlledMusic::Register(registry);
+    Rain::Register(registry);
 }
 
 } // namespace game
