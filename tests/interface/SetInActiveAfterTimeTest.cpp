@@ -61,6 +61,22 @@ TEST_F(SetInActiveAfterTimeTest, PausedTimeHoldsTheWait) {
     EXPECT_FALSE(timer->Owner().ActiveSelf());
 }
 
+// Shown during a pause (a popup's sparkle while the game stands still), it stays
+// until time has run again for the whole wait.
+TEST_F(SetInActiveAfterTimeTest, ShownWhileTimeIsStoppedWaitsForTimeToRun) {
+    auto* timer = Make<game::SetInActiveAfterTime>(0.5f);
+    engine::Time::SetTimeScale(0.0f);
+    engine->RunFrames(5);
+    timer->Owner().SetActive(true);
+    engine->RunFrames(120);
+    EXPECT_TRUE(timer->Owner().ActiveSelf());
+    engine::Time::SetTimeScale(1.0f);
+    RunGameSeconds(0.45);
+    EXPECT_TRUE(timer->Owner().ActiveSelf());
+    RunGameSeconds(0.1);
+    EXPECT_FALSE(timer->Owner().ActiveSelf());
+}
+
 TEST_F(SetInActiveAfterTimeTest, OnDemandEachCallStartsOneMoreWait) {
     auto* timer = Make<game::SetInActiveAfterTimeOnDemand>(0.5f);
     engine::GameObject& object = timer->Owner();

@@ -281,6 +281,7 @@ const std::string& Animator::NextStateName(int layer) const {
 // Stepping ---------------------------------------------------------------------------
 
 void Animator::LateFrameStep() {
+    if (inPlayback) return;
     Advance(updateMode == UpdateMode::UNSCALED ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 

@@ -24,6 +24,10 @@
 // a state's length never do. Listeners may call anything on this animator,
 // including Play and SetController; changes take effect at the next step.
 //
+// Recorded playback: while StartPlayback's mode lasts the animator shows a recorded
+// pose and its states do not advance; StopPlayback returns it to live play where it
+// stood. The component stays enabled either way.
+//
 // Normalised time: the state's time over its length. It grows past 1 for a
 // looping state (2.5 = half-way through the third cycle) and stops at 1 for a
 // one-shot one, which holds its last pose until a transition or Play moves on.
@@ -106,6 +110,11 @@ public:
     /// Every layer to its default state at time 0, every parameter to its default.
     void ResetState();
 
+    /// See the class comment.
+    void StartPlayback() { inPlayback = true; }
+    void StopPlayback() { inPlayback = false; }
+    bool IsInPlayback() const { return inPlayback; }
+
     void LateFrameStep() override;
     void OnDisable() override;
 
@@ -176,6 +185,7 @@ private:
     void DeliverEvents();
 
     mutable Runtime run;
+    bool inPlayback = false;
 };
 
 template <> struct EnumNames<Animator::UpdateMode> {

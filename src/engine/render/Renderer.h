@@ -17,6 +17,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -32,6 +33,8 @@ public:
     int sortingOrder = 0;
     /// Multiplied into everything this renderer draws (its material colour).
     Color color = Color::White();
+    /// Texture windows (Material.h); set by code, not by content.
+    Material material;
 
     /// The world box of what it draws (zero size at its position when it draws nothing).
     virtual Bounds GetBounds() const = 0;

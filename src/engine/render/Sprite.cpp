@@ -8,6 +8,7 @@
 #include "engine/loop/Log.h"
 #include "engine/object/FieldTable.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -133,9 +134,27 @@ const SpriteList& LoadList(std::string_view path) {
     return cache.emplace(std::string(path), std::move(list)).first->second;
 }
 
+/// The part of `rect` (texels from the top-left; empty: the whole texture) that a
+/// window measured from the rect's bottom-left selects, kept inside the rect.
+Rect Windowed(const TextureTransform* window, Rect rect, const Texture& texture) {
+    if (rect.width <= 0 || rect.height <= 0)
+        rect = {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    auto span = [](float offset, float scale, float& lo, float& hi) {
+        lo = std::clamp(offset, 0.0f, 1.0f);
+        hi = std::clamp(offset + scale, 0.0f, 1.0f);
+        if (hi < lo) std::swap(lo, hi);
+    };
+    float u0, u1, v0, v1;
+    span(window->offset.x, window->scale.x, u0, u1);
+    span(window->offset.y, window->scale.y, v0, v1);
+    // v runs up from the bottom, texel rows down from the top.
+    return {rect.x + u0 * rect.width, rect.y + (1 - v1) * rect.height, (u1 - u0) * rect.width, (v1 - v0) * rect.height};
+}
+
 } // namespace
 
-void Sprite::Draw(DrawContext& context, const Affine2& transform, Color tint, const ShapePalette* palette) const {
+void Sprite::Draw(DrawContext& context, const Affine2& transform, Color tint, const ShapePalette* palette,
+                  const TextureTransform* window) const {
     if (!texture) {
         DrawShapes(context, shapes, transform * Affine2{1, 0, 0, 1, -pivot.x, -pivot.y}, tint, palette);
         return;
@@ -146,6 +165,7 @@ void Sprite::Draw(DrawContext& context, const Affine2& transform, Color tint, co
     TextureQuad quad{{transform.Apply({left, bottom}), transform.Apply({left + w, bottom}),
                       transform.Apply({left + w, bottom + h}), transform.Apply({left, bottom + h})},
                      rect};
+    if (window) quad.source = Windowed(window, rect, *texture);
     context.DrawTexture(*texture, quad, tint);
 }
 

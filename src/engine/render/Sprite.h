@@ -25,6 +25,7 @@ namespace engine {
 
 class DrawContext;
 class Texture;
+struct TextureTransform;
 
 class Sprite {
 public:
@@ -40,8 +41,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};
 
     bool IsImage() const { return texture != nullptr; }
-    /// Draws through `transform` (the renderer's local → world map with any mirroring).
-    void Draw(DrawContext& context, const Affine2& transform, Color tint, const ShapePalette* palette = nullptr) const;
+    /// Draws through `transform` (the renderer's local → world map with any mirroring);
+    /// an image shows only the part of its rect that `window` selects (Material.h).
+    void Draw(DrawContext& context, const Affine2& transform, Color tint, const ShapePalette* palette = nullptr,
+              const TextureTransform* window = nullptr) const;
     /// The world box of what Draw draws; false when it draws nothing.
     bool WorldBounds(const Affine2& transform, Bounds& out) const;
     /// Draws it as large as fits, centred, in `rect` (in the units of `toScreen`, an

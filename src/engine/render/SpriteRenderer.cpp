@@ -43,7 +43,7 @@ Bounds SpriteRenderer::GetBounds() const {
 void SpriteRenderer::Draw(DrawContext& context) {
     const ShapePalette palette{ink, accent};
     const Affine2 placement = Placement();
-    if (const Sprite* shown = CurrentSprite()) shown->Draw(context, placement, Color::White(), &palette);
+    if (const Sprite* shown = CurrentSprite()) shown->Draw(context, placement, Color::White(), &palette, material.MainTexture());
     else if (sprite.path.empty()) DrawShapes(context, shapes, placement, Color::White(), &palette);
 }
 
