@@ -5,10 +5,13 @@
 #include "interface/ButtonCall.h"
 #include "interface/Controls.h"
 #include "interface/DifficultyDisplay.h"
+#include "interface/GemRewardEffect.h"
+#include "interface/GemRewardEffectGem.h"
 #include "interface/Hud.h"
 #include "interface/HudInventory.h"
 #include "interface/HudUnitButton.h"
 #include "interface/InventoryCard.h"
+#include "interface/ItemRewardEffect.h"
 #include "interface/PauseMenu.h"
 #include "interface/PointerUpCall.h"
 #include "interface/SetInActiveAfterTime.h"
@@ -36,6 +39,9 @@ void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
     WinMenu::Register(registry);
     SetInActiveAfterTime::Register(registry);
     SetInActiveAfterTimeOnDemand::Register(registry);
+    GemRewardEffect::Register(registry);
+    GemRewardEffectGem::Register(registry);
+    ItemRewardEffect::Register(registry);
 }
 
 } // namespace game
