@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,8 @@ struct CountCase {
     int32_t icons;
 };
 
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.rise << " gems"; }
+
 class GemIconCount : public RewardEffectsTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(GemIconCount, OneIconPerGemBelowAHundredThenTheGoalTimeAtThirtyASecond) {
@@ -187,6 +190,11 @@ struct RunCase {
     bool withCounter;
     bool shopOpen;
 };
+
+void PrintTo(const RunCase& c, std::ostream* out) {
+    *out << c.rise << " gems at time scale " << c.timeScale << (c.withCounter ? ", with a counter" : ", no counter")
+         << (c.shopOpen ? ", shop open" : "");
+}
 
 class GemEffectRun : public RewardEffectsTest, public ::testing::WithParamInterface<RunCase> {};
 
