@@ -1,5 +1,7 @@
 #include "interface/GemRewardEffect.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,7 +82,8 @@ void GemRewardEffect::Init(int32_t start, int32_t end, engine::GameObject* origi
     if (engine::GameObject* pad = engine::GameObject::FindWithTag(LANDING_PAD_TAG))
         gemsLandingPad = RewardIcon::ScreenPointOf(*pad);
 
-    const int32_t rise = endGems - startGems;
+    // Wide, then clamped: balances from damaged data must not overflow the difference.
+    const auto rise = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(endGems) - startGems, INT32_MIN, INT32_MAX));
     const int32_t icons = IconCount(rise, gemsPerSecond);
     gemsAvatarsToCreate = icons;
     if (icons <= 0) {

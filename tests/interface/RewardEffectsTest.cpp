@@ -4,6 +4,7 @@
 // unscaled time (time scale 0 too).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -170,6 +171,14 @@ TEST_P(NothingToShow, EndsOnItsFirstFrameWithTheTextAtTheNewBalance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rises, NothingToShow, ::testing::Values(0, -1, -30));
+
+TEST_F(RewardEffectsTest, BalancesTooFarApartForADifferenceEndAtOnce) {
+    engine::GameObject* screen = MakeScreen();
+    engine::Handle<GemRewardEffect> effect(MakeGemEffect(INT32_MAX, INT32_MIN));
+    RunFrames(1);
+    EXPECT_FALSE(effect);
+    EXPECT_EQ(Counter(screen)->text, std::to_string(INT32_MIN));
+}
 
 TEST_F(RewardEffectsTest, AnIconRateOfZeroMakesOneAFrameSoTheEffectStillEnds) {
     engine::GameObject* screen = MakeScreen();
