@@ -519,7 +519,9 @@ def r_giant_thump(rng, v):
 
 
 def r_gem_destroy(rng, v):
-    return r_gems_destroy(rng, v)
+    # One icon landing: a short glassy tick, light enough to repeat thirty times a second.
+    tick = partials([4200 + 350 * v, 6300 + 400 * v, 9100], 0.12, [0.025, 0.018, 0.01], [1.0, 0.6, 0.3])
+    return mix((tick, 0, 0.8), (env_exp(highpass(noise(0.03, rng), 4000), 0.004), 0, 0.4))
 
 
 def r_footstep_grass(rng, v):

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/object/Component.h"
-#include "interface/InstantRewardEffects.h"
+#include "interface/FlyingRewardEffects.h"
 
 namespace engine { class TypeRegistry; }
 
@@ -43,7 +43,7 @@ public:
 private:
     void Grant(bool withFlight);
     void ShowCounter();
-    InstantRewardEffects rewardEffects;
+    FlyingRewardEffects rewardEffects;
     bool installed = false;
     bool pending = false;
     int32_t difficulty = 0;

@@ -84,7 +84,6 @@ void Hud::Start() {
 }
 
 void Hud::FrameStep() {
-    rewardEffects.Land();
     Team* team = UserTeam();
     if (!team) return;
     if (team->gold != shownGold || team->GetPopulation() != shownPopulation) UpdateHud();

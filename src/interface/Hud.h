@@ -11,7 +11,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
-#include "interface/InstantRewardEffects.h"
+#include "interface/FlyingRewardEffects.h"
 #include "progress/Skin.h"
 
 namespace engine { class Animator; class Button; class GameObject; class Text; class Toggle; class TypeRegistry; }
@@ -49,7 +49,7 @@ public:
     engine::ObjectRef<engine::GameObject> personalityMessage;
     engine::ObjectRef<engine::GameObject> restartButton; ///< hidden in tournament mode
     /// The gem and item rewards of this match, installed in the shop's store.
-    InstantRewardEffects rewardEffects;
+    FlyingRewardEffects rewardEffects;
 
     /// The kinds of the build buttons, in their fixed order.
     static constexpr UnitType BUILD_ORDER[] = {UnitType::MINER,    UnitType::RIVOREZURA, UnitType::ARCHER,
@@ -62,8 +62,7 @@ public:
     /// the restart button in a tournament and puts the level's swordsman picture on
     /// its build button.
     void Start() override;
-    /// Keeps the counters and the stance toggles in step with the side; lands a
-    /// match's gem reward on the win screen (also while time stands still).
+    /// Keeps the counters and the stance toggles in step with the side.
     void FrameStep() override;
     void OnDestroy() override;
 

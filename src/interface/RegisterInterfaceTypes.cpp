@@ -18,11 +18,14 @@
 #include "interface/EndOfGame.h"
 #include "interface/EndOfGameGemsReward.h"
 #include "interface/FigureAttachments.h"
+#include "interface/GemRewardEffect.h"
+#include "interface/GemRewardEffectGem.h"
 #include "interface/GotoRandomAndStop.h"
 #include "interface/Hud.h"
 #include "interface/HudInventory.h"
 #include "interface/HudUnitButton.h"
 #include "interface/InventoryCard.h"
+#include "interface/ItemRewardEffect.h"
 #include "interface/PauseMenu.h"
 #include "interface/PointerUpCall.h"
 #include "interface/ProfileDisplayPicture.h"
@@ -94,6 +97,9 @@ void RegisterInterfaceTypes(engine::TypeRegistry& registry) {
     AnimationChestEvent::Register(registry);
     AnimationControlledMusic::Register(registry);
     Rain::Register(registry);
+    GemRewardEffect::Register(registry);
+    GemRewardEffectGem::Register(registry);
+    ItemRewardEffect::Register(registry);
 }
 
 } // namespace game

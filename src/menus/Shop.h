@@ -11,6 +11,8 @@ namespace game {
 class Shop : public engine::Component {
 public:
     static inline Shop* instance = nullptr;
+    /// The gem counter's value, which flying gems raise as they land.
+    float gems = 0;
     void OnCreate() override;
     void Start() override;
     void OnDestroy() override;

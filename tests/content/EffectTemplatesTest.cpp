@@ -23,6 +23,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "interface/SetInActiveAfterTime.h"
 #include "support/EngineTest.h"
 
@@ -142,6 +144,14 @@ TEST_F(EffectTemplatesTest, RenderersDrawOnTheFieldOrOverlayLayers) {
         engine::GameObject* effect = templates->Instantiate(path);
         ASSERT_NE(effect, nullptr);
         const auto renderers = effect->GetComponentsInChildren<engine::Renderer>(true);
+        // The reward icons fly over the interface on a screen canvas of their own.
+        if (const auto* canvas = effect->GetComponent<engine::Canvas>()) {
+            EXPECT_EQ(canvas->renderMode, engine::Canvas::RenderMode::SCREEN_OVERLAY);
+            EXPECT_FALSE(effect->GetComponentsInChildren<engine::Graphic>(true).empty()) << "an effect that draws nothing";
+            EXPECT_TRUE(renderers.empty()) << "world drawables on an interface effect";
+            engine::GameObject::Destroy(effect);
+            continue;
+        }
         EXPECT_FALSE(renderers.empty()) << "an effect that draws nothing";
         for (const engine::Renderer* renderer : renderers)
             EXPECT_TRUE(layers.count(renderer->sortingLayer)) << renderer->Owner().Path() << " on \""

@@ -148,7 +148,7 @@ TEST_P(EndOfGameReward, ComesAfterOneAndAHalfSecondsOncePerDifficultyAcrossRuns)
     EXPECT_TRUE(Rewarded(difficulty));
     EXPECT_EQ(store->Commits(), commits + 1) << "the gems and the flag are one commit";
     EXPECT_FALSE(store->HasPendingWrites());
-    RunFrames(2);
+    RunFrames(600); // the gems fly in
     EXPECT_EQ(TextAt("EndOfGameCanvas/EndOfGame/Panel/Reward/GemLandingPad/Gems"), std::to_string(gems));
 
     // A later run completes a new campaign on the same difficulty.

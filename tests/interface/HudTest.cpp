@@ -399,7 +399,7 @@ TEST_F(HudTest, TheWinScreenShowsTheGemsTheMatchGave) {
     match.Win();
     RunGameSeconds(4.2, 400);
     ASSERT_TRUE(Hud::instance->winScreen->ActiveInHierarchy());
-    RunFrames(2); // time stands still on the screen
+    RunFrames(300); // time stands still on the screen while the gems fly in
     const auto* menu = Hud::instance->winScreen->GetComponent<game::WinMenu>();
     ASSERT_TRUE(menu && menu->gemsText);
     EXPECT_GT(match.gemReward, 0);
