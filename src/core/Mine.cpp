@@ -32,6 +32,7 @@ void Mine::Start() {
         if (sprite) sprite->sortingLayer = STAGE_LAYER;
     Game::SetRenderLayer(self, static_cast<const engine::GameObject*>(nullptr));
     startingGold = gold;
+    checked = false;
     if (engine::GameObject* part = goldToScale.Get()) startingScale = part->GetTransform().LocalScale().x;
     miners.clear();
     engine::Transform& transform = self.GetTransform();
@@ -40,9 +41,28 @@ void Mine::Start() {
     transform.SetLocalScale({scale.x * depthScale, scale.y * depthScale, scale.z});
 }
 
+bool Mine::ListUnchangedSinceCheck() const {
+    if (!checked || checkedClaims != Claim::Changes() || miners.size() > checkedAis.size()) return false;
+    for (size_t i = 0; i < miners.size(); ++i) {
+        // Same behaviour and no claim changed: it still works this mine. Death and
+        // destruction are not counted anywhere, so they are looked at each time.
+        const Unit* miner = miners[i].Get();
+        if (!miner || miner->IsDead() || !checkedAis[i] || miner->ai.get() != checkedAis[i]) return false;
+    }
+    return true;
+}
+
 void Mine::UpdateMiners() {
     if (!HasStarted()) return;
+    if (ListUnchangedSinceCheck()) return;
     std::erase_if(miners, [this](const engine::Handle<Unit>& miner) { return !KeepsSpot(miner.Get(), *this); });
+    checked = miners.size() <= checkedAis.size();
+    checkedClaims = Claim::Changes();
+    for (size_t i = 0; i < checkedAis.size(); ++i) {
+        const Ai* ai = checked && i < miners.size() ? miners[i].Get()->ai.get() : nullptr;
+        const Worker* worker = ai ? ai->AsMineWorker() : nullptr;
+        checkedAis[i] = worker && worker->ClaimsAreCounted() ? ai : nullptr;
+    }
 }
 
 bool Mine::HasSpaceForMiner(Unit* miner) {
@@ -66,6 +86,7 @@ bool Mine::ReserveSpotForMiner(Unit* miner) {
     }
     if (!HasSpaceForMiner(miner) || MinerAlreadyHasSpot(miner)) return false;
     miners.emplace_back(miner);
+    checked = false;
     return true;
 }
 
@@ -86,7 +107,7 @@ engine::Vec3 Mine::GetMiningSpotForMiner(const Unit* miner) const {
 
 void Mine::RelinquishSpotForMiner(Unit* miner) {
     UpdateMiners();
-    std::erase_if(miners, [miner](const engine::Handle<Unit>& m) { return m.Get() == miner; });
+    if (std::erase_if(miners, [miner](const engine::Handle<Unit>& m) { return m.Get() == miner; }) > 0) checked = false;
 }
 
 int32_t Mine::ExtractGold(int32_t amount) {

@@ -5,7 +5,10 @@
 //
 // Spots are freed lazily: a listed miner that is gone, dead, without behaviour or
 // working another mine loses its spot at the next space check or release, so the
-// order of the list (and with it each miner's side of the mine) shifts then.
+// order of the list (and with it each miner's side of the mine) shifts then. A
+// check after which no claim anywhere changed and every listed miner lives with the
+// same behaviour is answered without asking the behaviours again.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +21,7 @@ namespace engine { class Renderer; class TypeRegistry; }
 
 namespace game {
 
+class Ai;
 class Miner;
 class Team;
 class Unit;
@@ -32,6 +36,39 @@ public:
         virtual ~Worker() = default;
         /// The mine the unit works or heads for; null for none.
         virtual const Mine* CurrentMine() const = 0;
+        /// True when the worker holds its choice in a Claim, so every change of it is
+        /// seen; a mine asks any other worker again on each check.
+        virtual bool ClaimsAreCounted() const { return false; }
+    };
+
+    /// A worker's chosen mine: a handle whose every change (set, copied, made or gone)
+    /// is counted, so a mine knows when its list may hold a miner gone elsewhere.
+    class Claim {
+    public:
+        Claim() { ++changes; }
+        Claim(const Claim& other) : mine(other.mine) { ++changes; }
+        Claim& operator=(const Claim& other) {
+            mine = other.mine;
+            ++changes;
+            return *this;
+        }
+        ~Claim() { ++changes; }
+        Claim& operator=(Mine* chosen) {
+            Reset(chosen);
+            return *this;
+        }
+        void Reset(Mine* chosen = nullptr) {
+            mine.Reset(chosen);
+            ++changes;
+        }
+        Mine* Get() const { return mine.Get(); }
+        explicit operator bool() const { return static_cast<bool>(mine); }
+        /// Every change of every claim so far.
+        static uint64_t Changes() { return changes; }
+
+    private:
+        engine::Handle<Mine> mine;
+        static inline uint64_t changes = 0;
     };
 
     static constexpr int32_t MAX_MINERS_PER_MINE = 2;
@@ -66,6 +103,16 @@ public:
     void UpdateMiners();
 
     static void Register(engine::TypeRegistry& registry);
+
+private:
+    /// Whether the list is as the last full check left it, with nothing it depends on changed.
+    bool ListUnchangedSinceCheck() const;
+
+    // What the last full check saw: the claims' count and each listed miner's
+    // behaviour (null for none or one whose claims are not counted, which always asks again).
+    uint64_t checkedClaims = 0;
+    bool checked = false;
+    std::array<const Ai*, MAX_MINERS_PER_MINE> checkedAis{};
 };
 
 } // namespace game

@@ -84,7 +84,8 @@ engine::TrackEntry* Unit::PlayAnimation(const std::string& animation, bool loop,
     engine::AnimationState* state = skeleton ? skeleton->State() : nullptr;
     if (!state || !skeleton->GetSkeleton()) return nullptr;
     if (animation.empty() && !playAfter) {
-        state->ClearTrack(track);
+        // Asked of an empty track on most frames (the guard's arms): nothing to clear.
+        if (state->GetCurrent(track)) state->ClearTrack(track);
         return nullptr;
     }
     // Most calls ask for what already plays: answered before the name is looked up.

@@ -26,11 +26,12 @@ public:
     explicit MinerAi(Unit* unit);
 
     bool isMining = true; ///< no decision reads it
-    engine::Handle<Mine> currentMine; ///< the mine chosen, where the miner holds a spot
+    Mine::Claim currentMine; ///< the mine chosen, where the miner holds a spot
     bool isAbleToMine = true; ///< false would leave the miner only fighting
 
     const Mine* CurrentMine() const override { return currentMine.Get(); }
     const Mine::Worker* AsMineWorker() const override { return this; }
+    bool ClaimsAreCounted() const override { return true; }
 
     void Update() override;
     /// Drops a dry mine, keeps one in reach, else picks the nearest with space (a later

@@ -32,6 +32,21 @@ public:
     const Mine* currentMine = nullptr;
 };
 
+/// A worker that keeps its choice in a counted claim, as a miner's behaviour does,
+/// and counts how often a mine asks it.
+class CountedWorkerAi : public game::Ai, public Mine::Worker {
+public:
+    using Ai::Ai;
+    const Mine* CurrentMine() const override {
+        ++asked;
+        return currentMine.Get();
+    }
+    const Mine::Worker* AsMineWorker() const override { return this; }
+    bool ClaimsAreCounted() const override { return true; }
+    Mine::Claim currentMine;
+    mutable int asked = 0;
+};
+
 class MineTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
@@ -57,19 +72,68 @@ protected:
     }
 
     /// A bare unit with a miner's behaviour working `mine`; its own hooks are off.
-    Unit* MakeMiner(Mine* mine, game::Team* side = nullptr) {
+    template <typename Worker = WorkerAi> Unit* MakeMiner(Mine* mine, game::Team* side = nullptr) {
         engine::GameObject* object = engine::GameObject::Create("Miner" + std::to_string(++made));
         Unit* unit = object->AddComponent<Unit>();
         unit->SetEnabled(false);
         unit->id = made;
         unit->team = side ? side : user.get();
-        auto ai = std::make_unique<WorkerAi>(unit);
+        auto ai = std::make_unique<Worker>(unit);
         ai->currentMine = mine;
         unit->ai = std::move(ai);
         return unit;
     }
 
-    static WorkerAi& AiOf(Unit* unit) { return static_cast<WorkerAi&>(*unit->ai); }
+    template <typename Worker = WorkerAi> static Worker& AiOf(Unit* unit) { return static_cast<Worker&>(*unit->ai); }
+
+    /// How the first listed miner loses its claim, for either kind of worker.
+    template <typename Worker> static std::vector<std::pair<std::string, std::function<void(Unit*, Mine*)>>> LoseClaim() {
+        return {
+            {"chose another mine", [](Unit* u, Mine* other) { AiOf<Worker>(u).currentMine = other; }},
+            {"chose no mine", [](Unit* u, Mine*) { AiOf<Worker>(u).currentMine = nullptr; }},
+            {"died", [](Unit* u, Mine*) { u->health = 0.0f; }},
+            {"has no behaviour", [](Unit* u, Mine*) { u->ai.reset(); }},
+            {"was destroyed", [](Unit* u, Mine*) { engine::GameObject::Destroy(&u->Owner()); }},
+        };
+    }
+
+    /// A mine at 10 whose two spots are held, a third miner without one, and another mine.
+    struct Listed {
+        Mine* mine = nullptr;
+        Mine* other = nullptr;
+        Unit* first = nullptr;
+        Unit* second = nullptr;
+        Unit* third = nullptr;
+    };
+    template <typename Worker> Listed TwoListed() {
+        Listed l;
+        l.mine = PlaceMine(10.0f);
+        l.other = PlaceMine(20.0f);
+        l.first = MakeMiner<Worker>(l.mine);
+        l.second = MakeMiner<Worker>(l.mine);
+        l.third = MakeMiner<Worker>(l.mine);
+        EXPECT_TRUE(l.mine->ReserveSpotForMiner(l.first));
+        EXPECT_TRUE(l.mine->ReserveSpotForMiner(l.second));
+        EXPECT_FALSE(l.mine->HasSpaceForMiner(l.third));
+        return l;
+    }
+
+    /// Two listed miners; the first loses its claim and the second becomes the first.
+    template <typename Worker> void ExpectTheFirstToLoseItsSpot() {
+        for (const auto& [name, loseClaim] : LoseClaim<Worker>()) {
+            auto [mine, other, first, second, third] = TwoListed<Worker>();
+            EXPECT_FLOAT_EQ(mine->GetMiningSpotForMiner(second).x, 11.0f) << name;
+
+            loseClaim(first, other);
+            RunFrames(1); // a destruction takes effect at the end of the frame
+            EXPECT_FLOAT_EQ(mine->GetMiningSpotForMiner(second).x, 11.0f) << name << ": sides hold until a check";
+            EXPECT_TRUE(mine->HasSpaceForMiner(third)) << name;
+            ASSERT_EQ(mine->miners.size(), 1u) << name;
+            EXPECT_EQ(mine->miners.front().Get(), second) << name;
+            EXPECT_FLOAT_EQ(mine->GetMiningSpotForMiner(second).x, 9.0f) << name << ": moves to the castle side";
+            EXPECT_TRUE(mine->ReserveSpotForMiner(third)) << name;
+        }
+    }
 
     engine::GameObject* wall = nullptr;
     std::unique_ptr<game::Team> user;
@@ -122,32 +186,22 @@ TEST_F(MineTest, TwoMinersHoldSpotsAndAThirdGetsNone) {
 }
 
 TEST_F(MineTest, AMinerThatLostItsClaimLosesItsSpotAtTheNextCheck) {
-    // How the first miner loses its claim; the second then becomes the first.
-    const std::vector<std::pair<std::string, std::function<void(Unit*, Mine*)>>> cases = {
-        {"chose another mine", [](Unit* u, Mine* other) { AiOf(u).currentMine = other; }},
-        {"chose no mine", [](Unit* u, Mine*) { AiOf(u).currentMine = nullptr; }},
-        {"died", [](Unit* u, Mine*) { u->health = 0.0f; }},
-        {"has no behaviour", [](Unit* u, Mine*) { u->ai.reset(); }},
-        {"was destroyed", [](Unit* u, Mine*) { engine::GameObject::Destroy(&u->Owner()); }},
-    };
-    for (const auto& [name, loseClaim] : cases) {
-        Mine* mine = PlaceMine(10.0f);
-        Mine* other = PlaceMine(20.0f);
-        Unit* first = MakeMiner(mine);
-        Unit* second = MakeMiner(mine);
-        Unit* third = MakeMiner(mine);
-        ASSERT_TRUE(mine->ReserveSpotForMiner(first));
-        ASSERT_TRUE(mine->ReserveSpotForMiner(second));
-        EXPECT_FLOAT_EQ(mine->GetMiningSpotForMiner(second).x, 11.0f) << name;
+    ExpectTheFirstToLoseItsSpot<WorkerAi>();
+    ExpectTheFirstToLoseItsSpot<CountedWorkerAi>();
+}
 
-        loseClaim(first, other);
-        RunFrames(1); // a destruction takes effect at the end of the frame
-        EXPECT_TRUE(mine->HasSpaceForMiner(third)) << name;
-        ASSERT_EQ(mine->miners.size(), 1u) << name;
-        EXPECT_EQ(mine->miners.front().Get(), second) << name;
-        EXPECT_FLOAT_EQ(mine->GetMiningSpotForMiner(second).x, 9.0f) << name << ": moves to the castle side";
-        EXPECT_TRUE(mine->ReserveSpotForMiner(third)) << name;
-    }
+TEST_F(MineTest, ACheckAsksCountedWorkersAgainOnlyAfterAClaimChanged) {
+    auto [mine, other, first, second, third] = TwoListed<CountedWorkerAi>();
+    auto asked = [&] { return AiOf<CountedWorkerAi>(first).asked + AiOf<CountedWorkerAi>(second).asked; };
+    const int before = asked();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(mine->HasSpaceForMiner(third));
+    EXPECT_EQ(asked(), before) << "nothing changed: the list stands as checked";
+
+    AiOf<CountedWorkerAi>(third).currentMine = other; // any claim anywhere
+    EXPECT_FALSE(mine->HasSpaceForMiner(third));
+    EXPECT_EQ(asked(), before + 2) << "a claim changed: both are asked again";
+    EXPECT_FALSE(mine->HasSpaceForMiner(third));
+    EXPECT_EQ(asked(), before + 2);
 }
 
 TEST_F(MineTest, TheFirstMinerWorksOnItsOwnSideAndEveryOtherOnTheEnemys) {

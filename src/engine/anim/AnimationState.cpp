@@ -147,6 +147,7 @@ void AnimationState::SetCurrent(int track, std::shared_ptr<TrackEntry> entry, bo
         }
     }
     slot = std::move(entry);
+    ++trackChanges;
 }
 
 TrackEntry* AnimationState::SetAnimation(int track, std::string_view animation, bool loop) {
@@ -208,12 +209,16 @@ TrackEntry* AnimationState::SetEmptyAnimation(int track, float mixDuration) {
     entry->empty = true;
     BeginMix(*entry, std::move(current), mixDuration);
     current = std::move(entry);
+    ++trackChanges;
     return current.get();
 }
 
 void AnimationState::ClearTrack(int track) {
     if (track < 0 || static_cast<size_t>(track) >= tracks.size()) return;
-    Retire(std::move(tracks[static_cast<size_t>(track)]));
+    std::shared_ptr<TrackEntry>& slot = tracks[static_cast<size_t>(track)];
+    if (!slot) return;
+    Retire(std::move(slot));
+    ++trackChanges;
 }
 
 void AnimationState::ClearTracks() {

@@ -88,6 +88,9 @@ public:
         return tracks[static_cast<size_t>(track)].get();
     }
     int TrackCount() const { return static_cast<int>(tracks.size()); }
+    /// Counts the changes of what tracks hold (set, cleared, fading out): an owner that
+    /// poses lazily compares it to know a pose it already made is out of date.
+    uint64_t TrackChanges() const { return trackChanges; }
 
     void Update(float delta);
     /// ApplyPose, then the skeleton's world transforms, then DeliverEvents.
@@ -139,6 +142,7 @@ private:
     static constexpr size_t EVENT_ROOM = 16;
     void RecycleRetired();
     int deliveryDepth = 0;
+    uint64_t trackChanges = 0;
     std::shared_ptr<const Animation> emptyAnimation;
 };
 

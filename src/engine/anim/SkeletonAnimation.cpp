@@ -28,6 +28,7 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     skeleton = std::make_unique<Skeleton>(std::move(data));
     state = std::make_unique<AnimationState>(*skeleton);
     poseDirty = false;
+    posedChanges = 0;
     skeleton->SetPoseSource(this);
     skeleton->flipX = initialFlipX;
     if (!initialSkin.empty()) {
@@ -53,8 +54,11 @@ void SkeletonAnimation::Update(float delta) {
 }
 
 void SkeletonAnimation::EnsurePose() {
-    if (!poseDirty || !skeleton || !state) return;
+    if (!skeleton || !state) return;
+    // A track set or cleared after the pose was made leaves it out of date too.
+    if (!poseDirty && state->TrackChanges() == posedChanges) return;
     poseDirty = false; // first: posing reads the skeleton, which asks again
+    posedChanges = state->TrackChanges();
     state->ApplyPoseOnly();
     onUpdateLocal.Invoke(*this);
     skeleton->UpdateWorldTransform();

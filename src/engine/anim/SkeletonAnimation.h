@@ -74,6 +74,7 @@ private:
     void EnsurePose() override;
 
     bool poseDirty = false;
+    uint64_t posedChanges = 0; ///< the state's TrackChanges when the pose was made
     std::unique_ptr<Skeleton> skeleton;
     std::unique_ptr<AnimationState> state;
 };

@@ -1,11 +1,13 @@
 #include "engine/anim/SkeletonRenderer.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/EngineTypes.h"
@@ -221,6 +223,32 @@ TEST_F(SkeletonComponentTest, UpdateLocalListenersAdjustBonesBeforeWorldTransfor
     });
     anim->Update(0);
     ExpectNear(anim->GetSkeleton()->FindBone("forearm")->WorldPosition(), {0.5f, 1.5f}, "aimed arm");
+}
+
+TEST_F(SkeletonComponentTest, ATrackChangeAfterThePoseWasReadPosesAgain) {
+    // The arm hangs down in the setup pose (forearm at (0, 1)); "Arms" raises it by 60 degrees.
+    const engine::Vec2 hanging{0.0f, 1.0f};
+    const engine::Vec2 raised{0.5f * std::cos(-30.0f * 3.14159265f / 180.0f),
+                              1.5f + 0.5f * std::sin(-30.0f * 3.14159265f / 180.0f)};
+    engine::GameObject* figure = MakeFigure("Walk");
+    auto* anim = figure->GetComponent<engine::SkeletonAnimation>();
+    engine::AnimationState& state = *anim->State();
+    auto forearm = [&] { return anim->GetSkeleton()->FindBone("forearm")->WorldPosition(); };
+    anim->Update(0);
+    ExpectNear(forearm(), hanging, "walking, read once");
+
+    state.SetAnimation(0, "Arms", true);
+    ExpectNear(forearm(), raised, "set after the read");
+    state.ClearTrack(0);
+    ExpectNear(forearm(), hanging, "cleared after the read");
+    state.AddAnimation(0, "Arms", true);
+    ExpectNear(forearm(), raised, "added to the empty track");
+    state.SetEmptyAnimation(0, 0.5f);
+    anim->Update(0.25f);
+    const engine::Vec2 halfway = forearm();
+    state.SetEmptyAnimation(0, 0.0f);
+    ExpectNear(forearm(), hanging, "a fade cut short");
+    EXPECT_GT(halfway.x, 0.01f) << "half faded, the arm was still partly raised";
 }
 
 class SkeletonContentTest : public SkeletonComponentTest {
