@@ -2,7 +2,8 @@
 // heap: units die and come back from their pools, effects and numbers are pooled, and
 // nothing a frame does builds a container or a string. The test's own refilling of
 // the armies between frames is not counted. Drawn on the software path with the
-// whole display, a warm frame allocates only for a text it never showed before.
+// whole display, a warm frame allocates nothing either: once the text cache is full,
+// a counter's new value takes the room of an evicted text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "core/Statue.h"
 #include "core/Team.h"
 #include "core/Unit.h"
+#include "engine/render/Font.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessScreen.h"
 #include "support/MatchFixture.h"
@@ -60,11 +62,18 @@ protected:
         BattleAllocationTest::SetUp();
         UseContent();
         ASSERT_TRUE(screen.Open(*engine, *input, *index, 1280, 720));
+        // A text cache small enough to be full after the warm-up: from then on each
+        // new text takes an evicted one's room, as in a long match.
+        limits = engine::Font::CacheLimits();
+        engine::Font::SetCacheLimits({engine::Font::TEXT_CACHE_SIZE, TEXT_BYTES});
     }
     void TearDown() override {
+        engine::Font::SetCacheLimits(limits);
         screen.Close(*engine);
         BattleAllocationTest::TearDown();
     }
+    static constexpr size_t TEXT_BYTES = 1u << 18;
+    engine::Font::Limits limits;
     testsupport::HeadlessScreen screen;
 };
 
@@ -118,10 +127,8 @@ TEST_F(DrawnBattleAllocationTest, AWarmDrawnFrameBuildsNothingAgain) {
     }
     engine->AddSystem(screen.render.get());
     EXPECT_GT(fallen, 5) << "the armies fought";
-    // What is left is the image of each text never shown before (a counter's new
-    // value); nothing is built again for what did not change.
-    constexpr size_t FRAMES = 600;
-    EXPECT_LT(allocations, 2 * FRAMES) << "drawing 10 s of a 40 against 40 battle";
+    EXPECT_GT(engine::Font::CachedTextBytes(), TEXT_BYTES / 2) << "the text cache is in use";
+    EXPECT_EQ(allocations, 0u) << "drawing 10 s of a 40 against 40 battle, new counter values included";
 }
 
 } // namespace

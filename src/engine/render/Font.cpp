@@ -48,11 +48,14 @@ void BuildKey(std::string& key, std::string_view text, int outline) {
     key.append(text);
 }
 
-// What the process-wide bounds count.
+// What the process-wide bounds count, and the room of evicted texts kept for reuse.
 struct CacheTotals {
     std::vector<const Font*> live; // every font alive, open in the cache or held elsewhere
     size_t textBytes = 0;
     uint64_t clock = 0;
+    Font::Limits limits;
+    std::vector<std::shared_ptr<Texture>> spareTextures;
+    std::list<std::string> spareUses;
 };
 
 CacheTotals& Totals() {
@@ -71,15 +74,44 @@ size_t Font::OpenFonts() {
     return open;
 }
 
+std::vector<Font::TextMap::node_type>& Font::SpareNodes() {
+    // Never destroyed, like the fonts: a node outlives the font it came from.
+    static auto* nodes = new std::vector<TextMap::node_type>();
+    return *nodes;
+}
+
+Font::Limits Font::CacheLimits() { return Totals().limits; }
+
+void Font::SetCacheLimits(Limits limits) {
+    Totals().limits = limits;
+    for (const Font* font : Totals().live)
+        while (font->lru.size() > limits.textsPerFont) font->Forget(font->texts.find(font->lru.back()));
+    TrimTexts();
+}
+
 void Font::Forget(std::map<std::string, Entry, std::less<>>::iterator entry) const {
-    Totals().textBytes -= entry->second.bytes;
-    lru.erase(entry->second.use);
-    texts.erase(entry);
+    CacheTotals& totals = Totals();
+    totals.textBytes -= entry->second.bytes;
+    if (totals.spareUses.size() < SPARE_TEXTS) totals.spareUses.splice(totals.spareUses.end(), lru, entry->second.use);
+    else lru.erase(entry->second.use);
+    std::shared_ptr<Texture> texture = std::move(entry->second.texture);
+    auto node = texts.extract(entry);
+    std::vector<TextMap::node_type>& spareNodes = SpareNodes();
+    if (spareNodes.size() < SPARE_TEXTS) {
+        if (spareNodes.capacity() < SPARE_TEXTS) spareNodes.reserve(SPARE_TEXTS);
+        spareNodes.push_back(std::move(node));
+    }
+    // A texture the frame being recorded still holds waits among the spares until
+    // the frame lets go of it (MakeTexture takes only free ones).
+    if (texture && totals.spareTextures.size() < SPARE_TEXTS) {
+        if (totals.spareTextures.capacity() < SPARE_TEXTS) totals.spareTextures.reserve(SPARE_TEXTS);
+        totals.spareTextures.push_back(std::move(texture));
+    }
 }
 
 void Font::TrimTexts() {
     CacheTotals& totals = Totals();
-    while (totals.textBytes > TEXT_CACHE_BYTES) {
+    while (totals.textBytes > totals.limits.bytes) {
         const Font* oldest = nullptr;
         uint64_t oldestStamp = 0;
         for (const Font* font : totals.live) {
@@ -176,6 +208,32 @@ Font::~Font() {
     if (font) TTF_CloseFont(font);
 }
 
+std::shared_ptr<Texture> Font::MakeTexture(SDL_Surface* surface, std::string_view text) {
+    constexpr std::string_view PREFIX = "text:";
+    std::vector<std::shared_ptr<Texture>>& spares = Totals().spareTextures;
+    // Of the spares nothing else holds, the one whose room fits best: the smallest
+    // that holds the text, else the largest.
+    const size_t needed = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+    size_t best = spares.size();
+    for (size_t i = 0; i < spares.size(); ++i) {
+        if (spares[i].use_count() != 1) continue;
+        if (best == spares.size()) {
+            best = i;
+            continue;
+        }
+        const size_t have = spares[i]->Capacity(), bestHave = spares[best]->Capacity();
+        const bool fits = have >= needed, bestFits = bestHave >= needed;
+        if ((fits && (!bestFits || have < bestHave)) || (!fits && !bestFits && have > bestHave)) best = i;
+    }
+    if (best == spares.size() || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return Texture::FromSurface(surface, std::string(PREFIX) + std::string(text));
+    std::shared_ptr<Texture> texture = std::move(spares[best]);
+    spares[best] = std::move(spares.back());
+    spares.pop_back();
+    texture->Refill(surface, PREFIX, text);
+    return texture;
+}
+
 int Font::Ascent() const { return TTF_FontAscent(font); }
 int Font::Descent() const { return -TTF_FontDescent(font); }
 int Font::LineHeight() const { return TTF_FontLineSkip(font); }
@@ -197,20 +255,35 @@ std::shared_ptr<Texture> Font::RenderText(std::string_view text, int outline) co
         found->second.stamp = ++totals.clock;
         return found->second.texture;
     }
-    const std::string copy(text);
+    textScratch.assign(text);
     TTF_SetFontOutline(font, std::max(0, outline));
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, textScratch.c_str(), SDL_Color{255, 255, 255, 255});
     TTF_SetFontOutline(font, 0);
     std::shared_ptr<Texture> texture;
-    if (!surface) Log::Warning("text \"", copy, "\" could not be rendered: ", TTF_GetError());
-    else texture = Texture::FromSurface(surface, "text:" + copy);
+    if (!surface) Log::Warning("text \"", textScratch, "\" could not be rendered: ", TTF_GetError());
+    else texture = MakeTexture(surface, textScratch);
 
     // The straight pixels and the rasterizer's premultiplied copy.
     const size_t bytes = texture ? 8u * static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) : 0;
-    lru.push_front(keyScratch);
-    texts.emplace(keyScratch, Entry{texture, lru.begin(), bytes, ++totals.clock});
+    if (!totals.spareUses.empty()) {
+        lru.splice(lru.begin(), totals.spareUses, totals.spareUses.begin());
+        lru.front().assign(keyScratch);
+    } else {
+        lru.push_front(keyScratch);
+    }
+    const Entry entry{texture, lru.begin(), bytes, ++totals.clock};
+    std::vector<TextMap::node_type>& spareNodes = SpareNodes();
+    if (!spareNodes.empty()) {
+        auto node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key().assign(keyScratch);
+        node.mapped() = entry;
+        texts.insert(std::move(node));
+    } else {
+        texts.emplace(keyScratch, entry);
+    }
     totals.textBytes += bytes;
-    while (lru.size() > TEXT_CACHE_SIZE) Forget(texts.find(lru.back()));
+    while (lru.size() > totals.limits.textsPerFont) Forget(texts.find(lru.back()));
     TrimTexts();
     return texture;
 }

@@ -13,8 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _TTF_Font;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -25,8 +27,19 @@ public:
     /// Text textures kept per font; the least recently used goes first.
     static constexpr size_t TEXT_CACHE_SIZE = 256;
     /// Bytes of cached text pixels over every font (each texel counted with its
-    /// premultiplied copy).
-    static constexpr size_t TEXT_CACHE_BYTES = 8u << 20;
+    /// premultiplied copy). A long match fills it early and then stays there.
+    static constexpr size_t TEXT_CACHE_BYTES = 4u << 20;
+    /// Evicted texts whose room a new text takes over (their textures, cache entries
+    /// and pixel buffers), so a full cache makes new texts without allocating.
+    static constexpr size_t SPARE_TEXTS = 16;
+    /// The bounds in force (the constants above unless a test set others).
+    struct Limits {
+        size_t textsPerFont = TEXT_CACHE_SIZE;
+        size_t bytes = TEXT_CACHE_BYTES;
+    };
+    static Limits CacheLimits();
+    /// Sets the bounds (tests: a cache that fills quickly); the cache trims to them.
+    static void SetCacheLimits(Limits limits);
     /// Fonts the cache keeps open; one still held elsewhere stays usable.
     static constexpr size_t OPEN_FONTS = 32;
 
@@ -69,7 +82,12 @@ private:
         size_t bytes = 0;
         uint64_t stamp = 0; // when last asked for, over all fonts
     };
-    void Forget(std::map<std::string, Entry, std::less<>>::iterator entry) const;
+    using TextMap = std::map<std::string, Entry, std::less<>>;
+    void Forget(TextMap::iterator entry) const;
+    /// Cache entries of evicted texts of any font, taken again by new ones.
+    static std::vector<TextMap::node_type>& SpareNodes();
+    /// A texture of the rendered `surface`, in a spare's room when there is one.
+    static std::shared_ptr<Texture> MakeTexture(SDL_Surface* surface, std::string_view text);
     /// Lets go of the least recently used text of any font until the budget holds.
     static void TrimTexts();
 
@@ -82,6 +100,7 @@ private:
     mutable std::list<std::string> lru; // most recent first
     mutable std::string keyScratch;     // built per lookup without allocating once grown
     mutable std::string textScratch;
+
     mutable uint64_t lastUse = 0;
 };
 

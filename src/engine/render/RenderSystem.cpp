@@ -210,8 +210,11 @@ void RenderSystem::DrawFrame() {
         context.Flush();
     }
 
-    std::stable_sort(d.overlays.begin(), d.overlays.end(),
-                     [](const OverlayPass* a, const OverlayPass* b) { return a->Order() < b->Order(); });
+    // An insertion sort: stable like std::stable_sort, without its buffer, and the
+    // few passes are nearly always in order already.
+    for (size_t i = 1; i < d.overlays.size(); ++i)
+        for (size_t j = i; j > 0 && d.overlays[j]->Order() < d.overlays[j - 1]->Order(); --j)
+            std::swap(d.overlays[j], d.overlays[j - 1]);
     // Passes that draw only through the overlay context join the rasterizer's frame
     // until the first one that draws on the SDL renderer.
     bool worldOpen = raster;

@@ -35,6 +35,26 @@ void InitImages() {
 
 } // namespace
 
+namespace {
+uint64_t NextId() {
+    static uint64_t made = 0;
+    return ++made;
+}
+} // namespace
+
+void Texture::Refill(SDL_Surface* replacement, std::string_view namePrefix, std::string_view nameRest) {
+    if (!replacement) return;
+    DropDevice();
+    SDL_FreeSurface(surface);
+    surface = replacement;
+    width = replacement->w;
+    height = replacement->h;
+    premultiplied.clear();
+    name.assign(namePrefix);
+    name.append(nameRest);
+    id = NextId();
+}
+
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* source, std::string name) {
     if (!source) return nullptr;
     SDL_Surface* converted = source;
@@ -48,8 +68,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* source, std::string n
     }
     std::shared_ptr<Texture> texture(new Texture());
     texture->name = std::move(name);
-    static uint64_t made = 0;
-    texture->id = ++made;
+    texture->id = NextId();
     texture->surface = converted;
     texture->width = converted->w;
     texture->height = converted->h;

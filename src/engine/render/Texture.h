@@ -20,6 +20,12 @@ public:
     /// Takes ownership of `surface` (any format; converted to ARGB8888). Null for a
     /// null surface or a failed conversion (logged).
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+    /// Puts `surface` (ARGB8888, owned from now on) in place of this texture's pixels,
+    /// keeping the room of its buffers; the texture gets a new Id. For a cache that
+    /// recycles its textures; only the caller may still hold this one.
+    void Refill(SDL_Surface* surface, std::string_view namePrefix, std::string_view nameRest);
+    /// Texels the premultiplied copy can hold without growing.
+    size_t Capacity() const { return premultiplied.capacity(); }
     /// The PNG with this resource path in ResourceIndex::Current(); loaded once,
     /// null when there is none or it cannot be read (logged once per path).
     static std::shared_ptr<Texture> Load(std::string_view resourcePath);

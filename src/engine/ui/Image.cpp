@@ -97,6 +97,8 @@ void Image::DrawGraphic(DrawContext& context, const RectTransform::Placement& pl
         DrawShapes(context, shapes, placement.toScreen, drawColor);
         return;
     }
+    // One outline buffer for every image: it grows to the largest once.
+    static thread_local std::vector<Vec2> scratch;
     FillOutline(placement.rect, scratch);
     if (scratch.size() >= 3) {
         for (Vec2& p : scratch) p = placement.toScreen.Apply(p);

@@ -53,7 +53,6 @@ private:
     std::shared_ptr<Texture> texture;
     std::shared_ptr<const Sprite> vectorSprite;
     std::string loadedPath;
-    std::vector<Vec2> scratch;
 };
 
 } // namespace engine

@@ -40,35 +40,51 @@ void Text::Relocalize() {
 }
 
 std::vector<std::string> Text::BreakLines(const Font& font, float widthPixels) const {
-    std::vector<std::string> lines;
+    std::vector<std::string> out;
+    BreakLinesInto(font, widthPixels, out);
+    return out;
+}
+
+void Text::BreakLinesInto(const Font& font, float widthPixels, std::vector<std::string>& out) const {
+    // The lines and the words' scratch keep their room: a wrapped counter that
+    // changes is broken again without allocating.
+    static thread_local std::string line, candidate;
+    size_t count = 0;
+    auto emit = [&](std::string_view value) {
+        if (out.size() <= count) out.emplace_back();
+        out[count++].assign(value);
+    };
+    const std::string_view all(text);
     size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        const std::string paragraph = text.substr(begin, end - begin);
+    while (begin <= all.size()) {
+        size_t end = all.find('\n', begin);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view paragraph = all.substr(begin, end - begin);
         if (!wrap || widthPixels <= 0 || static_cast<float>(font.MeasureWidth(paragraph)) <= widthPixels) {
-            lines.push_back(paragraph);
+            emit(paragraph);
         } else {
-            std::string line;
+            line.clear();
             size_t at = 0;
             while (at < paragraph.size()) {
                 size_t space = paragraph.find(' ', at);
-                if (space == std::string::npos) space = paragraph.size();
-                const std::string word = paragraph.substr(at, space - at);
-                const std::string candidate = line.empty() ? word : line + " " + word;
+                if (space == std::string_view::npos) space = paragraph.size();
+                const std::string_view word = paragraph.substr(at, space - at);
+                candidate.assign(line);
+                if (!line.empty()) candidate += ' ';
+                candidate.append(word);
                 if (!line.empty() && static_cast<float>(font.MeasureWidth(candidate)) > widthPixels) {
-                    lines.push_back(line);
-                    line = word;
+                    emit(line);
+                    line.assign(word);
                 } else {
-                    line = candidate;
+                    line.swap(candidate);
                 }
                 at = space + 1;
             }
-            lines.push_back(line);
+            emit(line);
         }
         begin = end + 1;
     }
-    return lines;
+    out.resize(count);
 }
 
 const std::vector<std::string>& Text::Lines(const Font& font, float widthPixels) {
@@ -76,7 +92,7 @@ const std::vector<std::string>& Text::Lines(const Font& font, float widthPixels)
     if (!wrap) widthPixels = 0;
     if (linesFont != &font || linesWidth != widthPixels || linesWrap != wrap || linesText != text) {
         if (wrap) {
-            lines = BreakLines(font, widthPixels);
+            BreakLinesInto(font, widthPixels, lines);
         } else {
             // Unwrapped text (counters that change every few frames): the lines are
             // refilled in place, keeping their room.

@@ -56,6 +56,8 @@ public:
     void DrawGraphic(DrawContext& context, const RectTransform::Placement& placement, Color tint) override;
     /// The lines the text breaks into in `font` within `widthPixels` (tests, layout).
     std::vector<std::string> BreakLines(const Font& font, float widthPixels) const;
+    /// BreakLines into `out`, reusing its strings.
+    void BreakLinesInto(const Font& font, float widthPixels, std::vector<std::string>& out) const;
 
     static void Register(TypeRegistry& registry);
 

@@ -378,6 +378,37 @@ TEST_F(RenderTest, TextTexturesAreCachedWithABound) {
     EXPECT_NE(font->RenderText("hello"), hello) << "the oldest text was let go";
 }
 
+// An evicted text's texture becomes a new text's: same object, new pixels, new Id
+// (the rasterizer's band signatures must see the change); one still held elsewhere
+// is never refilled under its holder.
+TEST_F(RenderTest, ANewTextTakesAnEvictedTextsRoomButNeverOneStillHeld) {
+    auto font = engine::Font::Get(21);
+    ASSERT_NE(font, nullptr);
+    const engine::Font::Limits before = engine::Font::CacheLimits();
+    engine::Font::SetCacheLimits({1, before.bytes});
+    auto pixelsOf = [](const engine::Texture& t) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < t.Height(); ++y)
+            for (int x = 0; x < t.Width(); ++x) out.push_back(t.Pixel(x, y));
+        return out;
+    };
+    const engine::Texture* first = font->RenderText("first").get();
+    const uint64_t firstId = first->Id();
+    font->RenderText("second");                  // evicts "first", nothing holds it
+    auto third = font->RenderText("third");      // evicts "second" and takes a free room
+    EXPECT_EQ(third.get(), first) << "the evicted texture, refilled";
+    EXPECT_NE(third->Id(), firstId);
+    auto held = font->RenderText("held");        // "third" is still held by `third`
+    const std::vector<uint32_t> thirdPixels = pixelsOf(*third);
+    font->RenderText("fifth");
+    font->RenderText("sixth");
+    EXPECT_EQ(pixelsOf(*third), thirdPixels) << "a held texture keeps its text";
+    engine::Font::SetCacheLimits(before);
+    engine::Font::ClearCache();
+    auto fresh = engine::Font::Get(21)->RenderText("third");
+    EXPECT_EQ(pixelsOf(*fresh), thirdPixels) << "a refilled texture shows exactly its new text";
+}
+
 TEST_F(RenderTest, WorldTextDrawsAtItsBaselineInItsColour) {
     MakeSystem(WIDTH, HEIGHT);
     MakeCamera(5, Color::Black());
