@@ -28,7 +28,8 @@ void DefeatMenu::OnEnable() {
         engine::Log::Warning("DefeatMenu: the tournament opponent has no winning lines; the level's tip is shown");
     }
     if (level) text->SetKey(level->tip);
-    else engine::Log::Warning("DefeatMenu: no level in the match; the description stays as it is");
+    // The screen is enabled once as its scene is built, before the match has a level.
+    else engine::Log::Debug("DefeatMenu: no level in the match; the description stays as it is");
 }
 
 void DefeatMenu::Register(engine::TypeRegistry& registry) {

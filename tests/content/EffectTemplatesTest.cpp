@@ -128,11 +128,12 @@ TEST_F(EffectTemplatesTest, EveryEffectBuildsAndPlaysWithoutAWarning) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         WarningLines warnings;
-        engine::GameObject* effect = templates->Instantiate(path);
-        ASSERT_NE(effect, nullptr);
+        // A handle: an effect with nothing to show removes itself meanwhile.
+        const engine::Handle<engine::GameObject> effect(templates->Instantiate(path));
+        ASSERT_TRUE(effect);
         RunFrames(90); // through the bursts, the timers and the particles' lives
         EXPECT_EQ(warnings.Text(), "");
-        engine::GameObject::Destroy(effect);
+        if (effect) engine::GameObject::Destroy(effect.Get());
         RunFrames(1);
     }
 }

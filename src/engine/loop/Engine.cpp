@@ -6,6 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/object/Component.h"
@@ -14,6 +18,21 @@
 namespace engine {
 
 namespace {
+// A long match makes and frees many small things of many sizes (texts, effects);
+// glibc keeps the freed room resident unless asked, so now and then it gives back
+// what it can: real seconds between two such calls.
+constexpr double RETURN_FREED_MEMORY_EVERY = 60.0;
+double realSinceMemoryReturned = 0.0;
+
+void ReturnFreedMemoryNowAndThen(float realDelta) {
+    realSinceMemoryReturned += realDelta;
+    if (realSinceMemoryReturned < RETURN_FREED_MEMORY_EVERY) return;
+    realSinceMemoryReturned = 0.0;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // The accumulator counts in doubles; this absorbs the rounding of summed frame deltas
 // so that six frames of 1/60 s give exactly five steps.
 constexpr double FIXED_STEP = 0.02;
@@ -271,6 +290,7 @@ void Engine::Frame(float realDelta) {
 
     phase = Phase::FLUSH;
     Flush();
+    ReturnFreedMemoryNowAndThen(realDelta);
     phase = Phase::IDLE;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -45,10 +47,22 @@ uint64_t NextId() {
 void Texture::Refill(SDL_Surface* replacement, std::string_view namePrefix, std::string_view nameRest) {
     if (!replacement) return;
     DropDevice();
+    // The pixels move into this texture's own buffer and the rendered surface goes at
+    // once: texts of many sizes made one after another over a long match would
+    // otherwise leave the heap full of holes.
+    const int w = replacement->w, h = replacement->h;
+    straight.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(straight.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
+                    static_cast<const uint8_t*>(replacement->pixels) + static_cast<size_t>(y) * static_cast<size_t>(replacement->pitch),
+                    static_cast<size_t>(w) * sizeof(uint32_t));
+    SDL_FreeSurface(replacement);
     SDL_FreeSurface(surface);
-    surface = replacement;
-    width = replacement->w;
-    height = replacement->h;
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), w, h, 32, w * static_cast<int>(sizeof(uint32_t)),
+                                                 SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) Log::Warning("text texture \"", nameRest, "\" could not be made: ", SDL_GetError());
+    width = surface ? w : 0;
+    height = surface ? h : 0;
     premultiplied.clear();
     name.assign(namePrefix);
     name.append(nameRest);

@@ -20,7 +20,7 @@ public:
     /// Takes ownership of `surface` (any format; converted to ARGB8888). Null for a
     /// null surface or a failed conversion (logged).
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
-    /// Puts `surface` (ARGB8888, owned from now on) in place of this texture's pixels,
+    /// Puts `surface`'s pixels (ARGB8888; the surface is freed) in place of this texture's,
     /// keeping the room of its buffers; the texture gets a new Id. For a cache that
     /// recycles its textures; only the caller may still hold this one.
     void Refill(SDL_Surface* surface, std::string_view namePrefix, std::string_view nameRest);
@@ -62,6 +62,8 @@ private:
     int width = 0;
     int height = 0;
     mutable std::vector<uint32_t> premultiplied;
+    // The pixels of a refilled texture, which its surface points into.
+    std::vector<uint32_t> straight;
     // Made on first draw, behind const like the premultiplied copy.
     mutable SDL_Renderer* deviceOwner = nullptr;
     mutable SDL_Texture* device = nullptr;
