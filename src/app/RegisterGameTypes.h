@@ -7,6 +7,7 @@
 #include "interface/RegisterInterfaceTypes.h"
 #include "menus/RegisterMenusTypes.h"
 #include "modes/RegisterModesTypes.h"
+#include "progress/RegisterProgressTypes.h"
 #include "services/RegisterServicesTypes.h"
 #include "units/RegisterUnitsTypes.h"
 
@@ -17,6 +18,7 @@ inline void RegisterGameTypes(engine::TypeRegistry& registry) {
     game::RegisterCoreTypes(registry);
     game::RegisterUnitsTypes(registry);
     game::RegisterInterfaceTypes(registry);
+    game::RegisterProgressTypes(registry);
     game::RegisterModesTypes(registry);
     game::RegisterMenusTypes(registry);
     game::RegisterServicesTypes(registry);

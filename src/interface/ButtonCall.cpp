@@ -66,12 +66,19 @@ void ButtonCall::Run() {
         engine::Log::Warning("ButtonCall (", Owner().Path(), "): no ", typeName, " for \"", call, "\"");
         return;
     }
-    method->call(*receiver);
+    if (method->callWithArgument) method->callWithArgument(*receiver, argument);
+    else {
+        if (!argument.empty())
+            engine::Log::Warning("ButtonCall (", Owner().Path(), "): \"", call, "\" takes no argument; \"", argument,
+                                 "\" is ignored");
+        method->call(*receiver);
+    }
 }
 
 void ButtonCall::Register(engine::TypeRegistry& registry) {
     registry.Add<ButtonCall>("ButtonCall")
         .Field("call", &ButtonCall::call, "Type.Method called on each click")
+        .Field("argument", &ButtonCall::argument, "the value passed to a method that takes one")
         .Field("hideAncestor", &ButtonCall::hideAncestor, "name of an ancestor deactivated on each click");
 }
 

@@ -6,7 +6,9 @@
 // scene, then the persistent objects). A call that names no registered type or
 // method, or finds no receiver, is logged and does nothing. With `hideAncestor` a
 // click also deactivates the nearest object of that name above the button (a
-// screen's close or resume button), and `call` may then be empty.
+// screen's close or resume button), and `call` may then be empty. A method that
+// takes one value gets `argument` (a whole number or a text, as the method takes):
+// {"call": "CampaignMenu.StartNewCampaignWithDifficulty", "argument": "1"}.
 #include <string>
 
 #include "engine/object/Component.h"
@@ -19,6 +21,8 @@ class ButtonCall : public engine::Component {
 public:
     /// "Type.Method".
     std::string call;
+    /// The value passed to a method that takes one ("" for none).
+    std::string argument;
     /// The name of an ancestor object to deactivate on each click ("" for none).
     std::string hideAncestor;
 

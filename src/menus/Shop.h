@@ -11,6 +11,13 @@ namespace game {
 class Shop : public engine::Component {
 public:
     static inline Shop* instance = nullptr;
+    // What the next shop opens on; set by the screen that loads it, cleared when it starts.
+    static inline bool shouldOpenGemShop = false;
+    static inline bool shouldOpenSkinShop = false;
+    static inline bool shouldOpenChestsShop = false;
+    /// Set by the armory on the campaign's way to the map: the back action then leads
+    /// to "Map" and the ready button shows. Lives until the back action or the shop's end.
+    static inline bool isBackButtonRedirectingToMap = false;
     /// The gem counter's value, which flying gems raise as they land.
     float gems = 0;
     void OnCreate() override;

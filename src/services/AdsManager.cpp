@@ -6,12 +6,15 @@
 #include "engine/platform/AdsMediation.h"
 #include "engine/platform/Settings.h"
 #include "progress/ShopData.h"
+#include "services/RemoteConfigController.h"
 
 namespace game {
 
 namespace {
 constexpr const char* APP_KEY_SETTING = "services.ads.appKey";
 constexpr double INTERSTITIAL_RELOAD_DELAY = 1.0;
+/// Paced requests skipped after each shown when there is no remote configuration.
+constexpr int32_t DEFAULT_PASSES_BETWEEN_ADS = 3;
 } // namespace
 
 AdsManager::AdsManager() = default;
@@ -60,6 +63,16 @@ void AdsManager::Listen() {
 }
 
 bool AdsManager::IsLoadedVideo() const { return service && service->IsRewardedVideoAvailable(); }
+
+void AdsManager::ShowInterstitialAd() {
+    if (checkNumberPassLevelShowAds > 0) {
+        --checkNumberPassLevelShowAds;
+        return;
+    }
+    checkNumberPassLevelShowAds =
+        RemoteConfigController::ins ? RemoteConfigController::ins->NumberPassLevelShowAds : DEFAULT_PASSES_BETWEEN_ADS;
+    ShowInterstitialAdNow();
+}
 
 void AdsManager::ShowInterstitialAdNow() {
     if (ShopData::hasDisabledAds) {

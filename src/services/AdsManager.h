@@ -3,6 +3,7 @@
 // runs only when the viewer earned the reward, and interstitials, over the engine's
 // ads-mediation service. The first copy lives for the whole process; a second copy
 // destroys itself. Without a copy, callers treat ads as never ready.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     ~AdsManager() override;
 
     bool IsLoadedVideo() const;
+    /// A paced interstitial: the first request of a process shows one, then one
+    /// request in every RemoteConfigController::NumberPassLevelShowAds + 1 does.
+    void ShowInterstitialAd();
     /// Shows an interstitial when one is ready; otherwise loads one 1 s later.
     void ShowInterstitialAdNow();
     /// Stores the callback (replacing a pending one) and shows a rewarded video.
@@ -44,6 +48,8 @@ private:
     void Rewarded();
     void Unrewarded();
 
+    /// Paced requests still to skip before the next one shows an ad.
+    int32_t checkNumberPassLevelShowAds = 0;
     std::function<void()> pendingReward;
     std::function<void()> pendingNoReward;
     std::unique_ptr<engine::AdsMediation> service;

@@ -4,6 +4,8 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsController.h"
 #include "services/GoogleAnalyticsKorrath.h"
+#include "services/RemoteConfigController.h"
+#include "services/RemoteTuningVariables.h"
 
 namespace game {
 
@@ -11,6 +13,8 @@ void RegisterServicesTypes(engine::TypeRegistry& registry) {
     registry.Add<AnalyticsController>("AnalyticsController");
     AdsManager::Register(registry);
     GoogleAnalyticsKorrath::Register(registry);
+    RemoteConfigController::Register(registry);
+    RemoteTuningVariables::Register(registry);
 }
 
 } // namespace game

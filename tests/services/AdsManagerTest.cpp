@@ -11,6 +11,7 @@
 #include "progress/ShopData.h"
 #include "services/AdsManager.h"
 #include "services/RegisterServicesTypes.h"
+#include "services/RemoteConfigController.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -89,6 +90,28 @@ TEST_F(AdsManagerTest, SwitchedOffAdsShowNoInterstitial) {
     game::ShopData::hasDisabledAds = true;
     manager->ShowInterstitialAdNow();
     EXPECT_EQ(ads->interstitialShows, 0);
+}
+
+TEST_F(AdsManagerTest, PacedInterstitialsShowTheFirstRequestThenOneInEveryFour) {
+    ads->interstitialReady = true;
+    std::string shown;
+    for (int request = 1; request <= 9; ++request) {
+        const int before = ads->interstitialShows;
+        manager->ShowInterstitialAd();
+        shown += ads->interstitialShows > before ? 'x' : '.';
+    }
+    EXPECT_EQ(shown, "x...x...x") << "without a remote configuration three requests pass between ads";
+
+    // The remote value takes over from the next ad shown on.
+    auto* config = engine::GameObject::Create("Config")->AddComponent<game::RemoteConfigController>();
+    config->NumberPassLevelShowAds = 1;
+    shown.clear();
+    for (int request = 1; request <= 7; ++request) {
+        const int before = ads->interstitialShows;
+        manager->ShowInterstitialAd();
+        shown += ads->interstitialShows > before ? 'x' : '.';
+    }
+    EXPECT_EQ(shown, "...x.x.");
 }
 
 TEST_F(AdsManagerTest, RewardCallbackRunsOnlyOnTheRewardAndOnlyTheLatestOne) {

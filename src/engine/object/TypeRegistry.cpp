@@ -4,6 +4,11 @@
 
 namespace engine {
 
+void detail::LogMethodArgument(std::string_view method, std::string_view problem, std::string_view argument) {
+    if (argument.empty()) Log::Warning("method \"", method, "\" ", problem);
+    else Log::Warning("method \"", method, "\": the argument \"", argument, "\" ", problem);
+}
+
 std::vector<FieldInfo> TypeInfo::AllFields() const {
     std::vector<FieldInfo> all = base ? base->AllFields() : std::vector<FieldInfo>{};
     for (const FieldInfo& field : fields) {

@@ -12,6 +12,8 @@
 // and each folder has one function that calls every Register of its types, so
 // every type is greppable and nothing depends on static initialisation order.
 #include <cassert>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,8 +29,17 @@ namespace engine {
 
 struct MethodInfo {
     std::string name;
+    /// Calls the method; one that takes an argument logs that it needs one instead.
     std::function<void(Component&)> call;
+    /// Set for a method that takes one argument (a button bound with a value): the
+    /// argument as text, converted to the method's parameter type. Null otherwise.
+    std::function<void(Component&, std::string_view)> callWithArgument;
 };
+
+namespace detail {
+/// The warning of a method called without the argument it needs, or with one it cannot read.
+void LogMethodArgument(std::string_view method, std::string_view problem, std::string_view argument);
+} // namespace detail
 
 struct TypeInfo {
     std::string name;
@@ -69,11 +80,45 @@ public:
         static_assert(std::is_base_of_v<Owner, T>);
         info.methods.push_back(MethodInfo{std::move(name), [method](Component& c) {
             (static_cast<T&>(c).*method)();
-        }});
+        }, {}});
+        return *this;
+    }
+
+    /// A method of T taking one whole number, bound with its value as text ("2").
+    template <typename Owner>
+    TypeBuilder& Method(std::string name, void (Owner::*method)(int32_t)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        MethodInfo m{name, NeedsArgument(name), {}};
+        m.callWithArgument = [method, name](Component& c, std::string_view text) {
+            int32_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                detail::LogMethodArgument(name, "is not a whole number", text);
+                return;
+            }
+            (static_cast<T&>(c).*method)(value);
+        };
+        info.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    /// A method of T taking one text, bound with it.
+    template <typename Owner>
+    TypeBuilder& Method(std::string name, void (Owner::*method)(const std::string&)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        MethodInfo m{name, NeedsArgument(name), {}};
+        m.callWithArgument = [method](Component& c, std::string_view text) {
+            (static_cast<T&>(c).*method)(std::string(text));
+        };
+        info.methods.push_back(std::move(m));
         return *this;
     }
 
 private:
+    static std::function<void(Component&)> NeedsArgument(const std::string& name) {
+        return [name](Component&) { detail::LogMethodArgument(name, "needs an argument", ""); };
+    }
+
     TypeRegistry& registry;
     TypeInfo& info;
 };
