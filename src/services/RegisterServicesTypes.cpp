@@ -4,6 +4,8 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsController.h"
 #include "services/GoogleAnalyticsKorrath.h"
+#include "services/GooglePlayManager.h"
+#include "services/RateMenu.h"
 #include "services/RemoteConfigController.h"
 #include "services/RemoteTuningVariables.h"
 
@@ -15,6 +17,8 @@ void RegisterServicesTypes(engine::TypeRegistry& registry) {
     GoogleAnalyticsKorrath::Register(registry);
     RemoteConfigController::Register(registry);
     RemoteTuningVariables::Register(registry);
+    GooglePlayManager::Register(registry);
+    RateMenu::Register(registry);
 }
 
 } // namespace game
