@@ -18,6 +18,7 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from achievement_pictures import ACCENT, GOLD, GOLD_LIGHT, INK, PARCHMENT, RED, STONE, STONE_SHADE  # noqa: E402
 
@@ -196,9 +197,9 @@ def field(night=False):
                                   image(EARTH_STRIPE)]),
                   node("Stripe2", [rect((0, 0), (0, 110), (0, 10), pivot=(0.5, 0), stretch=((0, 0), (1, 0))),
                                    image(EARTH_STRIPE)])])
-    statues = [node("FriendlyStatue", [rect((0, 0), (130, 120), (152, 328), pivot=(0.5, 0)),
+    statues = [node("FriendlyStatue", [rect((0, 0), (110, 120), (152, 328), pivot=(0.5, 0)),
                                        image("#FFFFFF", shapes=statue_shapes("Statues/Statue.json"))]),
-               node("EnemyStatue", [rect((1, 0), (-130, 120), (152, 328), pivot=(0.5, 0)),
+               node("EnemyStatue", [rect((1, 0), (-110, 120), (152, 328), pivot=(0.5, 0)),
                                     image("#FFFFFF", shapes=statue_shapes("Statues/EnemyStatue.json"))])]
     mine = node("Mine", [rect((0.5, 0), (0, 120), (10, 10), pivot=(0.5, 0)),
                          image("#FFFFFF", shapes=[poly([(-110, 0), (-80, 70), (-20, 110), (50, 100), (100, 60), (120, 0)],
@@ -254,7 +255,7 @@ def tournament_popup():
 
 
 def main_menu():
-    title = node("Title", [rect((0.5, 1), (0, -150), (1400, 200)),
+    title = node("Title", [rect((0.5, 1), (0, -150), (1000, 200)),
                            text("MAINMENU_TITLE", 150, color=PARCHMENT, effect=TEXT)])
     play = button("Play", (0.5, 0.5), (0, 40), (540, 180), "MainMenu.PlayMenuButton", "MAINMENU_PLAY", 84)
     left = [("Shop", "MainMenu.StoreButton", "MAINMENU_SHOP", ICON_SHOP),
@@ -290,12 +291,12 @@ def main_menu():
 
 
 def mode_card(name, x, call, key, line_key, icon, color=BUTTON, text_color=TEXT):
-    components = [rect((0.5, 0.5), (x, 20), (500, 420)), image(color, 28, 6, raycast=True), {"type": "Button"},
+    components = [rect((0.5, 0.5), (x, 20), (460, 420)), image(color, 28, 6, raycast=True), {"type": "Button"},
                   {"type": "ButtonCall", "call": call}]
     return node(name, components, [
         node("Icon", [rect((0.5, 1), (0, -110), (160, 160)), image("#FFFFFF", shapes=icon)]),
-        node("Label", [rect((0.5, 0), (0, 170), (460, 90)), text(key, 56, color=text_color)]),
-        node("Line", [rect((0.5, 0), (0, 75), (440, 110)), text(line_key, 30, bold=False, color=text_color)])])
+        node("Label", [rect((0.5, 0), (0, 170), (440, 90)), text(key, 48, color=text_color)]),
+        node("Line", [rect((0.5, 0), (0, 75), (400, 110)), text(line_key, 30, bold=False, color=text_color)])])
 
 
 ICON_SWORDS = [ln((-50, -50), (50, 50), 12, STONE_SHADE), ln((50, -50), (-50, 50), 12, STONE_SHADE),
@@ -310,10 +311,10 @@ ICON_CROWN = [poly([(-66, -40), (66, -40), (76, 40), (36, 6), (0, 60), (-36, 6),
 def play_menu():
     title = node("Title", [rect((0.5, 1), (0, -130), (1200, 160)), text("PLAYMENU_TITLE", 110, color=PARCHMENT,
                                                                         effect=TEXT)])
-    cards = [mode_card("Campaign", -560, "PlayMenu.PlayButton", "PLAYMENU_CAMPAIGN", "PLAYMENU_CAMPAIGN_LINE", ICON_SWORDS),
+    cards = [mode_card("Campaign", -520, "PlayMenu.PlayButton", "PLAYMENU_CAMPAIGN", "PLAYMENU_CAMPAIGN_LINE", ICON_SWORDS),
              mode_card("EndlessNight", 0, "PlayMenu.EndlessDeadsButton", "PLAYMENU_ENDLESS", "PLAYMENU_ENDLESS_LINE",
                        ICON_MOON, color=NIGHT_HORIZON, text_color=PARCHMENT),
-             mode_card("Tournament", 560, "PlayMenu.PlayTournamentButton", "PLAYMENU_TOURNAMENT",
+             mode_card("Tournament", 520, "PlayMenu.PlayTournamentButton", "PLAYMENU_TOURNAMENT",
                        "PLAYMENU_TOURNAMENT_LINE", ICON_CROWN)]
     back = button("Back", (0, 1), (60, -60), (260, 100), "PlayMenu.BackButton", "PLAYMENU_BACK", 36, ICON_BACK,
                   pivot=(0, 1))
