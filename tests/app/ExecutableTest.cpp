@@ -166,7 +166,7 @@ TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
     };
     const std::vector<Case> cases = {
         {{"--headless", "--frames", "1", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\"",
-         "the scenes are EndOfGame, Game, MediaDemo, Placeholder, UiDemo"},
+         "the scenes are EndOfGame, Game, MainMenu, MediaDemo, Placeholder, PlayMenu, UiDemo"},
         // Without --frames such a run never ended.
         {{"--headless", "--scene", "Game", "--level", "Level99"}, "there is no level named \"Level99\"",
          "the levels are Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "
@@ -202,6 +202,12 @@ TEST_F(ExecutableTest, HeadlessRunStuckOnAMissingSceneStopsAndSaysSo) {
     const fs::path content = ContentWithLevel("NoRules", [](engine::Json& level) {
         level["components"] = engine::Json::array();
     });
+    // The menu scene it leaves for is taken out of this content.
+    fs::remove(content / "scenes");
+    fs::create_directories(content / "scenes");
+    for (const auto& entry : fs::directory_iterator(fs::path(STATUEFALL_SOURCE_CONTENT) / "scenes"))
+        if (entry.path().stem() != "MainMenu")
+            fs::create_symlink(fs::canonical(entry.path()), content / "scenes" / entry.path().filename());
     // With no frame limit the run used to wait forever; with one, it must not hide the failure.
     for (const std::vector<std::string>& frames : {std::vector<std::string>{}, {"--frames", "600"}}) {
         SCOPED_TRACE(testing::PrintToString(frames));
