@@ -52,7 +52,7 @@ extern "C" void OnStopSignal(int) { stopSignal = 1; }
 constexpr double WINDOW_FRAME_SECONDS = 1.0 / 60.0;
 constexpr const char* SCENE_FOLDER = "scenes";
 constexpr const char* LEVEL_FOLDER = "Levels";
-constexpr const char* FIRST_SCENE_FALLBACK = "Placeholder";
+constexpr const char* FIRST_SCENE_FALLBACK = "MainMenu";
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 

@@ -115,7 +115,7 @@ TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
     const fs::path data = folder / "data-dir";
     Outcome run = Run({"--headless", "--frames", "120", "--seed", "3", "--data-dir", data.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("scene Placeholder, 120 frames, 2.00 s of game time"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("scene MainMenu, 120 frames, 2.00 s of game time"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(data / "state" / "statuefall.log"));
     EXPECT_TRUE(fs::exists(data / "data" / "preferences.sqlite"));
     EXPECT_FALSE(fs::exists(folder / "home")) << "nothing outside the data dir";
@@ -236,7 +236,7 @@ TEST_F(ExecutableTest, SettingsBeyondWhatCanBeDrawnAreLoggedOnceAndTheDefaultsDr
                       {"STATUEFALL_LOG_LEVEL=verbose", "STATUEFALL_APP_WINDOWWIDTH=1180591620717411303424",
                        "STATUEFALL_APP_FIRSTSCENE=Nowhere"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("statuefall: scene Placeholder, 2 frames"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("statuefall: scene MainMenu, 2 frames"), std::string::npos) << run.out;
     const std::string log = ReadAll(data / "state" / "statuefall.log");
     for (const char* fragment : {"'app.windowWidth' in", "'app.windowHeight' in", "'services.ads.localShowSeconds' in",
                                  "STATUEFALL_LOG_LEVEL should be one of", "STATUEFALL_APP_WINDOWWIDTH should be",

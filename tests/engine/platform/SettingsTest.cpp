@@ -72,7 +72,7 @@ TEST_F(SettingsTest, GameDefaultsDeclareTheGameSettings) {
         bool secret;
     };
     const std::vector<Declared> declared = {
-        {"app.firstScene", "Placeholder", false},
+        {"app.firstScene", "MainMenu", false},
         {"app.windowWidth", 1280, false},
         {"app.windowHeight", 720, false},
         {"app.title", "Statuefall", false},
