@@ -2,6 +2,7 @@
 
 #include "engine/object/TypeRegistry.h"
 #include "menus/AreYouSureForTournament.h"
+#include "menus/CampaignMenu.h"
 #include "menus/ItemShop.h"
 #include "menus/LanguageSelectMenu.h"
 #include "menus/MainMenu.h"
@@ -12,6 +13,7 @@
 namespace game {
 
 void RegisterMenusTypes(engine::TypeRegistry& registry) {
+    CampaignMenu::Register(registry);
     ItemShop::Register(registry);
     OpenLootBoxScreen::Register(registry);
     Shop::Register(registry);

@@ -1,9 +1,12 @@
 #include "progress/RegisterProgressTypes.h"
 
 #include "engine/object/TypeRegistry.h"
+#include "progress/SaveSlot.h"
 
 namespace game {
 
-void RegisterProgressTypes(engine::TypeRegistry& registry) { (void)registry; }
+void RegisterProgressTypes(engine::TypeRegistry& registry) {
+    SaveSlot::Register(registry);
+}
 
 } // namespace game

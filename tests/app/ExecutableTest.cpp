@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -158,6 +159,17 @@ TEST_F(ExecutableTest, HeadlessMatchStopsOnceItIsDecidedAndNamesTheWinner) {
     EXPECT_EQ(run.out.find("3000 frames"), std::string::npos) << "the run stops at the end step: " << run.out;
 }
 
+/// Every scene of the game's content, sorted, as the executable lists them.
+std::string SceneNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(STATUEFALL_SOURCE_CONTENT) / "scenes"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
     struct Case {
         std::vector<std::string> arguments;
@@ -166,7 +178,7 @@ TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
     };
     const std::vector<Case> cases = {
         {{"--headless", "--frames", "1", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\"",
-         "the scenes are EndOfGame, Game, MainMenu, MediaDemo, Placeholder, PlayMenu, UiDemo"},
+         "the scenes are " + SceneNames()},
         // Without --frames such a run never ended.
         {{"--headless", "--scene", "Game", "--level", "Level99"}, "there is no level named \"Level99\"",
          "the levels are Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "

@@ -453,14 +453,16 @@ TEST_F(GameMatchTest, TheBackKeyWaitsForTheStartThenTogglesThePauseMenu) {
 
 TEST_F(GameMatchTest, TheBackKeyIsRefusedWhileTheShopIsOpen) {
     StartMatch("Level1");
-    engine::GameObject* shopObject = engine::GameObject::Create("Shop");
-    shopObject->AddComponent<game::Shop>();
+    engine::Handle<engine::GameObject> shop(engine::GameObject::Create("Shop"));
+    shop->AddComponent<game::Shop>();
     ASSERT_NE(game::Shop::instance, nullptr);
     LogCapture log;
     PressBack();
     EXPECT_TRUE(log.Has("Can't use back key while shop is open"));
     EXPECT_FALSE(PauseMenu()->ActiveSelf());
-    engine::GameObject::Destroy(shopObject);
+    // The key is the shop's own back action: it closes the overlay.
+    EXPECT_FALSE(shop) << "the shop's back action closed it";
+    if (shop) engine::GameObject::Destroy(shop.Get());
 }
 
 TEST_F(GameMatchTest, MusicPausesWithTimeAndResumesWhereItStopped) {
