@@ -48,7 +48,8 @@ void MapTrail::ResetProcessState() {
 
 int MapTrail::DotCount(float length, float spacing) {
     if (!(spacing > 0) || !std::isfinite(length) || !std::isfinite(spacing)) return 0;
-    const double count = std::nearbyint(static_cast<double>(length) / spacing); // half to even
+    // In single precision, as the scene's numbers are: 3 / 0.4 is then 7.5 and rounds to 8.
+    const float count = std::nearbyint(length / spacing); // half to even
     if (!(count > 0) || count > MOST_DOTS_PER_SEGMENT) return 0;
     return static_cast<int>(count);
 }
