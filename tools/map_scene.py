@@ -206,8 +206,8 @@ def mountains(rng):
 
 def camp():
     x, y = POINTS[0]
-    x -= 0.75
-    y += 0.1
+    x += 0.25
+    y -= 0.95
     return [
         polygon([(x - 0.45, y - 0.3), (x, y + 0.35), (x + 0.45, y - 0.3)], ACCENT),
         polygon([(x - 0.12, y - 0.3), (x, y - 0.02), (x + 0.12, y - 0.3)], INK),
@@ -251,7 +251,7 @@ def compass():
 # --- the trail's objects -----------------------------------------------------------
 
 def crown():
-    w, b, t = 0.17, -0.08, 0.1
+    w, b, t = 0.145, -0.07, 0.085
     outline = [(-w, b), (w, b), (w + 0.02, t), (w * 0.5, t - 0.07), (0, t + 0.05), (-w * 0.5, t - 0.07), (-w - 0.02, t)]
     return [
         polygon(outline, GOLD),
@@ -267,10 +267,10 @@ def map_points():
     children = []
     for i, (x, y) in enumerate(POINTS):
         if i == 0:
-            look = [circle((0, 0), 0.24, BROWN), circle((0, 0), 0.17, ACCENT), circle((0, 0), 0.07, PARCHMENT)]
+            look = [circle((0, 0), 0.22, BROWN), circle((0, 0), 0.155, ACCENT), circle((0, 0), 0.06, PARCHMENT)]
             children.append(node("Start", [sprite(look, "Stage", 0)], position=(x, y, 0)))
             continue
-        look = [circle((0, -0.03), 0.27, BROWN + "55"), circle((0, 0), 0.26, BROWN), circle((0, 0), 0.2, BUTTON)]
+        look = [circle((0, -0.03), 0.23, BROWN + "55"), circle((0, 0), 0.22, BROWN), circle((0, 0), 0.165, BUTTON)]
         children.append(node(f"Level{i}", [sprite(look, "Stage", 0)],
                              [node("Crown", [sprite(crown(), "Stage", 1)], position=(0, 0.01, 0), active=False)],
                              position=(x, y, 0)))
@@ -327,7 +327,7 @@ def world(rng):
     dot = node("Dot", [sprite([circle((0, 0), 0.08, BROWN), circle((-0.02, 0.02), 0.03, "#8A7358")], "Default", 0)],
                position=(0, 0, 0))
     return node("Map", [
-        {"type": "MapTrail", "firstDot": "Map/Dots/Dot", "SPACING": 0.4, "RANDOMNESS": 0.03, "rate": 0.35,
+        {"type": "MapTrail", "firstDot": "Map/Dots/Dot", "SPACING": 0.3, "RANDOMNESS": 0.03, "rate": 0.35,
          "playButton": "Map/Flag", "marchingSound": "Map/MarchingSound", "mapPoints": "Map/MapPoints"},
     ], [
         node("Landscape", [sprite(background, "Background", 0)]),
