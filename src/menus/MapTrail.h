@@ -12,6 +12,7 @@
 // The saved level is clamped to 1..12 wherever it indexes the trail or the points,
 // and a SPACING of 0 or less draws no dots. With --dev: Space shows everything, R
 // restarts the slot, N and P step the level (P never below 1).
+// It loads the campaign store first when nothing has (the map opened directly).
 // Limits: main thread only; the point positions are read once, when it starts.
 #include <cstdint>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -164,9 +165,15 @@ TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
         std::string said;
         std::string names;
     };
+    // Every scene the content holds, in name order (the list grows with the game).
+    std::vector<std::string> sceneNames;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(STATUEFALL_SOURCE_CONTENT) / "scenes"))
+        if (entry.path().extension() == ".json") sceneNames.push_back(entry.path().stem().string());
+    std::sort(sceneNames.begin(), sceneNames.end());
+    std::string scenes = "the scenes are ";
+    for (size_t i = 0; i < sceneNames.size(); ++i) scenes += (i ? ", " : "") + sceneNames[i];
     const std::vector<Case> cases = {
-        {{"--headless", "--frames", "1", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\"",
-         "the scenes are EndOfGame, Game, MediaDemo, Placeholder, UiDemo"},
+        {{"--headless", "--frames", "1", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\"", scenes},
         // Without --frames such a run never ended.
         {{"--headless", "--scene", "Game", "--level", "Level99"}, "there is no level named \"Level99\"",
          "the levels are Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "
