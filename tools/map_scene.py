@@ -469,13 +469,13 @@ def screen():
 
 def finished_campaign():
     level_button = node("LevelButton", [
-        {"type": "RectTransform", "sizeDelta": [84, 84]},
+        {"type": "RectTransform", "sizeDelta": [76, 76]},
         {"type": "Image", "color": "#FFFFFF",
-         "shapes": [circle((0, 0), 38, GOLD, False, 8), circle((0, 0), 44, BROWN, False, 4)]},
+         "shapes": [circle((0, 0), 32, GOLD, False, 7), circle((0, 0), 37, BROWN, False, 3)]},
         {"type": "Button", "normalColor": "#FFFFFF", "pressedColor": "#C9A960"},
     ], [
         node("Tag", [{"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
-                      "anchoredPosition": [0, -26], "sizeDelta": [56, 40]},
+                      "anchoredPosition": [0, -22], "sizeDelta": [56, 40]},
                      {"type": "Image", "color": PARCHMENT, "cornerRadius": 14, "outlineWidth": 3, "outlineColor": BROWN,
                       "raycastTarget": False}],
              [node("Label", [stretch(), {"type": "Text", "text": "", "fontSize": 30, "bold": True, "color": TEXT,

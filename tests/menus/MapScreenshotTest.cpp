@@ -147,7 +147,7 @@ TEST_P(MapScreenshot, ShowsTheTrailTheFlagAndTheControlsApart) {
     if (c.campaign == Campaign::FINISHED) {
         const engine::Rect hint = Box("FinishedCampaign/HintCanvas/Hint");
         EXPECT_TRUE(Near(At({hint.x + hint.width * 0.5f, hint.y + 10}), 0xF2E6C8)) << "the hint's parchment";
-        EXPECT_TRUE(Near(At(OnScreen(Point(3) + engine::Vec3{0.38f, 0, 0})), 0xE8B923)) << "level 3's button ring";
+        EXPECT_TRUE(Near(At(OnScreen(Point(3) + engine::Vec3{0.32f, 0, 0})), 0xE8B923)) << "level 3's button ring";
     }
 }
 
