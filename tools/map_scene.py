@@ -118,7 +118,13 @@ def segment_distance(p, a, b):
     return math.hypot(p[0] - (ax + t * dx), p[1] - (ay + t * dy))
 
 
+def on_land(p, margin=0.7):
+    return p[0] > -7.3 + 0.55 + margin
+
+
 def clear_of_trail(p, margin):
+    if not on_land(p):
+        return False
     if any(segment_distance(p, POINTS[i], POINTS[i + 1]) < margin for i in range(len(POINTS) - 1)):
         return False
     # The flag above each point and its play button below it.

@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MapScreenshot,
                                            ShotCase{1024, 768, Campaign::FRESH, "fresh"},
                                            ShotCase{1280, 720, Campaign::MIDWAY, "midway"},
                                            ShotCase{1024, 768, Campaign::MIDWAY, "midway"},
+                                           ShotCase{1680, 720, Campaign::MIDWAY, "midway"}, // 21:9
                                            ShotCase{1280, 720, Campaign::FINISHED, "finished"},
                                            ShotCase{1024, 768, Campaign::FINISHED, "finished"}),
                          [](const ::testing::TestParamInfo<ShotCase>& info) {

@@ -83,6 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{0.0f, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
         SegmentCase{-0.4f, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
 
+TEST_F(TrailDots, AShortSceneNeverIndexesPastItsPoints) {
+    Content("scenes/TrailTable.json", TrailScene(0.4f));
+    UseContent();
+    CampaignData::Load();
+    CampaignData::level = 12; // more levels than the scene has points
+    OpenScene("TrailTable", 30);
+    for (size_t s = 0; s < Trail().trail.size(); ++s) EXPECT_EQ(VisibleDots(s), DotCount(s)) << "segment " << s;
+    EXPECT_FALSE(Flag().ActiveSelf()) << "no point for level 12";
+    Trail().PlayButton();
+    EXPECT_EQ(game::Game::levelToLoad, "Level12");
+}
+
+TEST_F(TrailDots, AMapWithoutPointsSaysSoOnceAndShowsNoTrail) {
+    Content("scenes/TrailTable.json", R"({"objects": [{"name": "Map", "components": [{"type": "MapTrail"}]}]})");
+    UseContent();
+    CampaignData::Load();
+    engine::LogCapture log;
+    OpenScene("TrailTable", 30);
+    EXPECT_EQ(log.Count("no map points"), 1u) << log.Text();
+    EXPECT_TRUE(Trail().trail.empty());
+}
+
 TEST(TrailDotCount, RoundsHalvesToEvenAndRefusesNonsense) {
     struct Case { float length, spacing; int dots; };
     const Case cases[] = {{1.0f, 0.4f, 2}, {3.0f, 0.4f, 8}, {0.2f, 0.4f, 0}, {0.21f, 0.4f, 1}, {0.6f, 0.4f, 2},
