@@ -634,6 +634,25 @@ def r_boss_death(rng, v):
     return mix((groan, 0, 1.0), (thud(45, 0.6, rng, 0.5, 0.2), 0.6, 0.9))
 
 
+# The campaign map: the march along the trail (a loop) and the flag's arrival.
+def r_map_march(rng, v):
+    """Four footfalls of a small column with a side drum: a 1.2 s loop."""
+    step = 0.3
+    buf = silence(step * 4)
+    for k in range(4):
+        t = k * step
+        crunch = env_exp(bandpass(noise(0.12, rng), 300, 1800), 0.03)
+        mix_into(buf, mix((thud(70 + 6 * v, 0.14, rng, 0.4, 0.04), 0, 0.8), (crunch, 0.005, 0.5)), t, 0.9 if k % 2 == 0 else 0.7)
+        tap = mix((env_exp(bandpass(noise(0.08, rng), 900, 6000), 0.025), 0, 0.6), (env_exp(tone(220, 0.06), 0.02), 0, 0.3))
+        mix_into(buf, tap, t + step * 0.5, 0.35)
+    return buf
+
+
+def r_map_flag(rng, v):
+    fs = [note("G4"), note("C5"), note("E5")] if v == 0 else [note("A4"), note("D5"), note("F#5")]
+    return mix((horn(fs, 0.1, rng, 0.8), 0, 0.8), (whoosh(0.2, rng, 600, 3000), 0, 0.25))
+
+
 # Group name -> (recipe, variants). Names are the sound requests of the game.
 SOUNDS = {
     "UnitCreate": (r_unit_create, 2),
@@ -701,6 +720,8 @@ SOUNDS = {
     "EndSequence4": (r_end_sequence(3), 1),
     "GiantBossLaugh": (r_boss_laugh, 1),
     "GiantBossDeath": (r_boss_death, 1),
+    "MapMarch": (r_map_march, 2),
+    "MapFlag": (r_map_flag, 2),
 }
 
 

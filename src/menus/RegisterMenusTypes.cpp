@@ -2,13 +2,18 @@
 
 #include "engine/object/TypeRegistry.h"
 #include "menus/AreYouSureForTournament.h"
+#include "menus/CampaignFinishedMap.h"
 #include "menus/CampaignMenu.h"
 #include "menus/ItemShop.h"
 #include "menus/LanguageSelectMenu.h"
 #include "menus/MainMenu.h"
+#include "menus/MapMenu.h"
+#include "menus/MapTrail.h"
 #include "menus/OpenLootBoxScreen.h"
 #include "menus/PlayMenu.h"
 #include "menus/Shop.h"
+#include "menus/TapToPlayAnyLevelOnlyShowOnce.h"
+#include "progress/CampaignData.h"
 
 namespace game {
 
@@ -21,6 +26,11 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     PlayMenu::Register(registry);
     AreYouSureForTournament::Register(registry);
     LanguageSelectMenu::Register(registry);
+    MapMenu::Register(registry);
+    MapTrail::Register(registry);
+    CampaignFinishedMap::Register(registry);
+    TapToPlayAnyLevelOnlyShowOnce::Register(registry);
+    CampaignData::SetSlotChangeListener(&MapTrail::Reset); // a new slot's map walks its trail afresh
 }
 
 } // namespace game
