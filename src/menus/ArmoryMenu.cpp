@@ -300,10 +300,17 @@ void ArmoryMenu::PlayUiSound(const char* sound) {
 
 void ArmoryMenu::Upgrade() {
     if (!selectedItem.empty()) {
-        if (selectedItem == CampaignData::U_ENDLESS_BARRICADE)
-            PlayUiSound(BuyBarricade() == BarricadePurchase::BOUGHT ? "ArmoryUpgrade" : "Error");
-        else CampaignData::Upgrade(selectedItem);
-        UpdateUpgradeProgress(selectedItem);
+        bool bought = false;
+        if (selectedItem == CampaignData::U_ENDLESS_BARRICADE) {
+            bought = BuyBarricade() == BarricadePurchase::BOUGHT;
+            PlayUiSound(bought ? "ArmoryUpgrade" : "Error");
+        } else {
+            const int32_t before = CampaignData::GetUpgradeLevel(selectedItem);
+            CampaignData::Upgrade(selectedItem);
+            bought = CampaignData::GetUpgradeLevel(selectedItem) > before;
+        }
+        // A refused purchase of a full upgrade does not celebrate it again.
+        UpdateUpgradeProgress(bought || selectedItem == CampaignData::U_ENDLESS_BARRICADE ? selectedItem : std::string());
     }
     UnlockFullUpgradeAchievements();
     SetSlots();
