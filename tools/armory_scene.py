@@ -58,7 +58,7 @@ ARMY = [
     ("archer", "Skeletons/Humanoid", "Stand", 125, 230),
     ("vuvivazu", "Skeletons/Humanoid", "Stand", 135, 230),
     ("veveroro", "Skeletons/Humanoid", "Stand", 125, 230),
-    ("giant", "Skeletons/Giant", "Giant-Stand", 210, 300),
+    ("giant", "Skeletons/Giant", "Giant-Stand", 200, 230),
 ]
 STATUE_W, STATUE_H = 240, 360
 ARMY_BOTTOM = 560  # the field line the army stands on, above the screen's bottom
@@ -250,7 +250,7 @@ def sky_bands(name, top, horizon, hills_far, hills_near, extra=None, active=True
     near = [(-wide, -60)] + [(x, 10 + 30 * (((x + 90) // 240) % 2)) for x in range(-wide, wide + 1, 240)] + [(wide, -60)]
     hills = node("Hills", [rect((0, 470), (100, 100), (0.5, 0)),
                            shapes_image([polygon(far, hills_far), polygon(near, hills_near)])])
-    children = [node("Sky", [stretch()], bands), hills] + (extra or [])
+    children = [node("Sky", [stretch()], bands)] + (extra or []) + [hills]
     return node(name, [stretch()], children, active)
 
 
@@ -261,13 +261,10 @@ def backgrounds():
                            shapes_image([circle((x, y), 3, "#D6EAF5") for x, y in
                                          [(-900, 10), (-640, -60), (-420, 30), (-120, -40), (180, 20), (460, -70),
                                           (720, 0), (980, -30), (-1100, -80), (1150, 40)]])])
-    sun = node("Sun", [rect((0, 520), (10, 10), (0.5, 0)), shapes_image([circle((0, 0), 90, "#F6C26B")])])
-    banners = node("Banners", [rect((0, 560), (10, 10), (0.5, 0)), shapes_image(
-        [line((x, 0), (x, 170), 6, WOOD) for x in (-880, 880)] +
-        [polygon([(x, 170), (x + 70 * d, 150), (x, 120)], c) for x, d, c in ((-880, 1, ACCENT), (880, -1, RED))])])
+    sun = node("Sun", [rect((-420, 560), (10, 10), (0.5, 0)), shapes_image([circle((0, 0), 130, "#F6C26B")])])
     return [
         sky_bands("StandardModeBackground", "#6FA8DC", "#D6EAF5", "#8FB07A", "#5E8C3A"),
-        sky_bands("TournamentModeBackground", "#3B2F5C", "#F2A65A", "#7A7A5A", "#4E6A32", [sun, banners], False),
+        sky_bands("TournamentModeBackground", "#3B2F5C", "#F2A65A", "#7A7A5A", "#4E6A32", [sun], False),
         sky_bands("EndlessModeBackground", "#0B1630", "#2A3A66", "#2E4030", "#1F2E22", [moon, stars], False),
     ]
 
@@ -297,7 +294,7 @@ def army():
     """The previews on their strip of field, centred over the cards."""
     total = STATUE_W + sum(w for _, _, _, w, _ in ARMY)
     x = -total / 2
-    children = [node("Ground", [rect((0, 0), (total + 80, 40), (0.5, 0), pivot=(0.5, 1)),
+    children = [node("Ground", [rect((0, 0), (total + 20, 40), (0.5, 0), pivot=(0.5, 1)),
                                 panel(EARTH, 20, 4, EARTH_STRIPE)])]
     children.append(node("Statue", [rect((x + STATUE_W / 2, 0), (STATUE_W, STATUE_H), (0.5, 0), pivot=(0.5, 0)),
                                     {"type": "Image", "color": "#FFFFFF", "raycastTarget": False}]))
@@ -316,7 +313,7 @@ def army():
             children.append(wall)
         children.append(figure)
         x += width
-    return node("Army", [rect((-300, ARMY_BOTTOM), (total, 400), (0.5, 0), pivot=(0.5, 0))], children)
+    return node("Army", [rect((-330, ARMY_BOTTOM), (total, 400), (0.5, 0), pivot=(0.5, 0))], children)
 
 
 def info_panel():
@@ -325,7 +322,7 @@ def info_panel():
     upgrade["children"].append(node("Cost", [rect((-46, 0), (56, 56), (1, 0.5)),
                                              shapes_image([circle((0, 0), 24, GOLD), circle((0, 0), 24, BROWN, False, 3)])],
                                     [node("Value", [stretch(), text(None, 30, True, TEXT, raw="1")])]))
-    return node("InfoPanel", [rect((-40, ARMY_BOTTOM - 40), (560, 420), (1, 0), pivot=(1, 0)), panel()], [
+    return node("InfoPanel", [rect((-40, ARMY_BOTTOM - 40), (500, 420), (1, 0), pivot=(1, 0)), panel()], [
         node("Title", [stretch(24, 310, 24, 20), text(None, 40, True, TEXT, raw="")]),
         node("Description", [stretch(28, 140, 28, 120), text(None, 30, False, BROWN, "LEFT", "TOP", raw="")]),
         upgrade,
@@ -334,11 +331,12 @@ def info_panel():
 
 def gauge(steps):
     ticks = [line((-90 + 180 * k / steps, -9), (-90 + 180 * k / steps, 9), 3, BROWN) for k in range(1, steps)]
-    return node("Gauge", [rect((0, 12), (180, 18), (0.5, 0), pivot=(0.5, 0)), panel("#6B5A40", 9, 0)], [
-        node("Fill", [stretch(), {"type": "Image", "color": GOLD, "cornerRadius": 9, "fillMethod": "HORIZONTAL",
-                                  "fillOrigin": "LEFT", "fillAmount": 0, "raycastTarget": False}], tag="UpgradeFill"),
-        node("Ticks", [stretch(), shapes_image(ticks)]),
-    ])
+    children = [node("Fill", [stretch(), {"type": "Image", "color": GOLD, "cornerRadius": 9, "fillMethod": "HORIZONTAL",
+                                          "fillOrigin": "LEFT", "fillAmount": 0, "raycastTarget": False}],
+                     tag="UpgradeFill")]
+    if ticks:  # an image without shapes would draw a plain rectangle
+        children.append(node("Ticks", [stretch(), shapes_image(ticks)]))
+    return node("Gauge", [rect((0, 12), (180, 18), (0.5, 0), pivot=(0.5, 0)), panel("#6B5A40", 9, 0)], children)
 
 
 def card(name, key, picture, position, steps=3, barricade=False):
