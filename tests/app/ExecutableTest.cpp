@@ -166,7 +166,7 @@ TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
     };
     const std::vector<Case> cases = {
         {{"--headless", "--frames", "1", "--scene", "Nowhere"}, "there is no scene named \"Nowhere\"",
-         "the scenes are EndOfGame, Game, MediaDemo, Placeholder, UiDemo"},
+         "the scenes are Armory, EndOfGame, Game, MediaDemo, Placeholder, UiDemo"},
         // Without --frames such a run never ended.
         {{"--headless", "--scene", "Game", "--level", "Level99"}, "there is no level named \"Level99\"",
          "the levels are Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "
