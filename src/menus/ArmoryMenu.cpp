@@ -43,6 +43,7 @@ namespace {
 constexpr float MINIMUM_LOADING_TIME = 0.25f;
 constexpr const char* ENDLESS_LEVEL = "Endless Deads/EndlessDeads";
 constexpr const char* STATUE_TEMPLATE = "Statues/Statue";
+constexpr const char* UNITS_FOLDER = "Units/";
 constexpr int32_t SOUND_PRIORITY = 1;
 /// The share of the statue picture's rect that the statue fills at its largest.
 constexpr float STATUE_FILL = 0.95f;
@@ -153,12 +154,16 @@ void ArmoryMenu::Start() {
 }
 
 void ArmoryMenu::CreatePreviewUnits() {
+    engine::Templates* templates = engine::Templates::Current();
     for (const Preview& preview : PREVIEWS) {
-        engine::GameObject* object = AssetCache::GetUnitPrefabForArmory(preview.unit);
+        // Asked first, so a missing template gets this screen's one line.
+        const std::string path = std::string(UNITS_FOLDER) + preview.unit;
+        engine::GameObject* object =
+            templates && templates->Resolve(path) ? AssetCache::GetUnitPrefabForArmory(preview.unit) : nullptr;
         Unit* unit = object ? object->GetComponentInChildren<Unit>(true) : nullptr;
         if (object) object->SetActive(false); // only read: it never starts
         if (!unit) {
-            engine::Log::Warning("Armory: no unit template \"", preview.unit, "\"; its preview and upgrades are left out");
+            engine::Log::Warning("Armory: no unit template \"", path, "\"; its preview and upgrades are left out");
             if (object) engine::GameObject::Destroy(object);
             for (const std::string* key : preview.upgrades) leftOutUpgrades.push_back(*key);
             if (engine::SkeletonGraphic* graphic = (this->*preview.graphic).Get()) graphic->Owner().SetActive(false);
@@ -230,7 +235,7 @@ void ArmoryMenu::DrawStatue() {
 }
 
 void ArmoryMenu::UpdateUnitsAndUpgradesForLevel() {
-    const int32_t level = CampaignData::level;
+    const int32_t level = CampaignData::ClampLevel(CampaignData::level);
     for (UpgradeButton& card : upgradeButtons)
         if (engine::Button* button = card.button.Get())
             button->Owner().SetActive(card.minLevel < level && !IsLeftOut(card.upgrade));

@@ -15,6 +15,7 @@
 #include "core/SoundManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkeletonGraphic.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Json.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Log.h"
@@ -123,6 +124,22 @@ TEST_F(ArmoryFixture, SelectingACardShowsItsTitleAndDescriptionAndPressesOnlyTha
     EXPECT_FALSE(text("Title")->text.empty()) << "translated";
     EXPECT_FALSE(Card("veveroro_stun")->GetComponent<engine::Button>()->interactable);
     EXPECT_TRUE(Card("veveroro_summon")->GetComponent<engine::Button>()->interactable);
+    EXPECT_TRUE(Menu()->audioSource->IsPlaying()) << "the selection's click";
+}
+
+TEST_F(ArmoryFixture, TheShopAndSkinButtonsOpenTheShopOnTheirTab) {
+    struct Case {
+        const char* button;
+        bool skinTab;
+    };
+    for (const Case& c : {Case{"ShopButton", false}, Case{"SkinButton", true}}) {
+        OpenArmory(0, 3, 2);
+        game::Shop::shouldOpenSkinShop = false;
+        ClickPath(std::string("ArmoryCanvas/TopBar/") + c.button);
+        EXPECT_TRUE(RunUntilScene("Shop")) << c.button;
+        EXPECT_EQ(game::Shop::shouldOpenSkinShop, c.skinTab) << c.button;
+        EXPECT_FALSE(game::Shop::isBackButtonRedirectingToMap) << c.button;
+    }
 }
 
 // --- Gauges ------------------------------------------------------------------------
@@ -492,7 +509,8 @@ TEST_F(ArmoryFixture, AMissingUnitTemplateLeavesItsPreviewAndCardsOutWithALogLin
     std::filesystem::remove(contentRoot / "Units" / "Veveroro.json");
     engine::LogCapture log;
     OpenArmory(0, 12, 2);
-    EXPECT_EQ(log.Count("Armory: no unit template \"Veveroro\""), 1u);
+    EXPECT_EQ(log.Count("Armory: no unit template \"Units/Veveroro\""), 1u);
+    EXPECT_EQ(log.Count("Units/Veveroro"), 1u) << "one line for it";
     EXPECT_FALSE(Shown(ARMY + "Veveroro"));
     EXPECT_FALSE(Shown(CARDS + "veveroro_stun"));
     EXPECT_FALSE(Shown(CARDS + "veveroro_summon"));
