@@ -32,6 +32,7 @@
 #include "modes/EndlessDeadsData.h"
 #include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
+#include "progress/SkinData.h"
 #include "services/RemoteTuningVariables.h"
 // The fixture's systems are held by value-owning pointers: their types must be complete.
 #include "engine/anim/AnimationSystem.h"
@@ -259,6 +260,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LookCase{"vuvivazu_shield", "Vuvivazu", "Arrow1"}, LookCase{"veveroro_summon", "Veveroro", "helm"},
                     LookCase{"veveroro_stun", "Veveroro", "weapon"}),
     [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.upgrade); });
+
+TEST_F(ArmoryFixture, ThePreviewsWearTheEquippedSkin) {
+    const char* const pieces[][3] = {{"Miner", "bag", "minerGolden"}, {"Vuvivazu", "weapon", "vuvivazuGolden"}};
+    OpenArmory(0, 12, 0);
+    std::vector<std::string> plain;
+    for (const auto& piece : pieces) plain.push_back(SlotOf(piece[0], piece[1]));
+
+    // Equipped as the skin shop does, then the armory opened again.
+    ASSERT_TRUE(game::SkinData::Purchase(game::UnitType::MINER, "minerGolden", true));
+    ASSERT_TRUE(game::SkinData::SetSkin(game::UnitType::MINER, "minerGolden", true));
+    ASSERT_TRUE(game::SkinData::Purchase(game::UnitType::VUVIVAZU, "vuvivazuGolden", true));
+    ASSERT_TRUE(game::SkinData::SetSkin(game::UnitType::VUVIVAZU, "vuvivazuGolden", true));
+    OpenScene("Armory");
+    for (size_t i = 0; i < std::size(pieces); ++i)
+        EXPECT_NE(SlotOf(pieces[i][0], pieces[i][1]), plain[i]) << pieces[i][2];
+}
 
 TEST_F(ArmoryFixture, TheGiantAndTheStatueGrowAndTheStatueTakesItsCrown) {
     OpenArmory(0, 12, 3);

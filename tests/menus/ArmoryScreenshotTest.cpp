@@ -138,7 +138,7 @@ TEST_P(ArmoryScreenshotTest, PartsStandApartAndShowTheirFaces) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ArmoryScreenshotTest,
                          testing::Values(ShotCase{1280, 720, 1, false, true}, ShotCase{1024, 768, 1, false, true},
                                          ShotCase{1280, 720, 12, true, true}, ShotCase{1024, 768, 12, true, true},
-                                         ShotCase{2520, 1080, 12, true, false},
+                                         ShotCase{2520, 1080, 12, true, true},
                                          ShotCase{1280, 720, 12, true, true, CampaignData::ENDLESS_DEADS_SAVE_SLOT},
                                          ShotCase{1280, 720, 12, false, true, CampaignData::TOURNAMENT_SAVE_SLOT}),
                          [](const testing::TestParamInfo<ShotCase>& info) {
