@@ -273,7 +273,7 @@ def top_bar():
     children = [
         labelled_button("BackButton", rect((30, -20), (130, 96), (0, 1), pivot=(0, 1)), "ArmoryMenu.MapButton", None,
                         icon=None),
-        node("Title", [rect((180, -20), (440, 96), (0, 1), pivot=(0, 1)), panel(),
+        node("Title", [rect((180, -20), (540, 96), (0, 1), pivot=(0, 1)), panel(),
                        ], [node("Label", [stretch(), text("ARMORY_TITLE", 56, True)])]),
         node("Points", [rect((-30, -20), (300, 96), (1, 1), pivot=(1, 1)), panel()], [
             node("Coin", [rect((52, 0), (64, 64), (0, 0.5)), shapes_image(icon("coin"))]),

@@ -3,7 +3,7 @@
 // apart inside the screen, the cards and the ready button show their faces, the
 // army shows the kinds of the level, the statue stands in stone and a full upgrade
 // wears its gold badge. The PNGs are left in the temporary folder for a person to
-// look at; a 21:9 shape is checked too.
+// look at; a 21:9 shape is checked too, and the endless run's screen in German.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/text/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/ArmoryFixture.h"
@@ -34,10 +35,11 @@ struct ShotCase {
     bool lateUpgrades;
     bool savePicture;
     int slot = 0;
+    const char* language = "en";
 };
 
 std::ostream& operator<<(std::ostream& out, const ShotCase& c) {
-    return out << c.width << "x" << c.height << " level " << c.level << " slot " << c.slot;
+    return out << c.width << "x" << c.height << " level " << c.level << " slot " << c.slot << " " << c.language;
 }
 
 class ArmoryScreenshotTest : public ArmoryFixture, public testing::WithParamInterface<ShotCase> {
@@ -88,12 +90,15 @@ TEST_P(ArmoryScreenshotTest, PartsStandApartAndShowTheirFaces) {
                                                                 {"veveroro_stun", 3}}
                                                  : engine::Json::object();
     OpenArmory(c.slot, c.level, 2, upgrades);
+    ASSERT_NE(engine::Localization::Current(), nullptr);
+    ASSERT_TRUE(engine::Localization::Current()->SetLanguage(c.language));
     ClickPath(CARDS + "miner_pickaxe");
     RunFrames(20);
     pixels = screen.render->ReadPixels();
     if (c.savePicture)
         screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
-                                      ("statuefall-armory-slot" + std::to_string(c.slot) + "-level" +
+                                      ("statuefall-armory-" + std::string(c.language) + "-slot" +
+                                       std::to_string(c.slot) + "-level" +
                                        std::to_string(c.level) + "-" +
                                        std::to_string(width) + "x" + std::to_string(height) + ".png"));
 
@@ -139,11 +144,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ArmoryScreenshotTest,
                          testing::Values(ShotCase{1280, 720, 1, false, true}, ShotCase{1024, 768, 1, false, true},
                                          ShotCase{1280, 720, 12, true, true}, ShotCase{1024, 768, 12, true, true},
                                          ShotCase{2520, 1080, 12, true, true},
-                                         ShotCase{1280, 720, 12, true, true, CampaignData::ENDLESS_DEADS_SAVE_SLOT},
+                                         ShotCase{1280, 720, 12, true, true, CampaignData::ENDLESS_DEADS_SAVE_SLOT, "de"},
                                          ShotCase{1280, 720, 12, false, true, CampaignData::TOURNAMENT_SAVE_SLOT}),
                          [](const testing::TestParamInfo<ShotCase>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    "Level" + std::to_string(info.param.level) + "Slot" + std::to_string(info.param.slot);
+                                    "Level" + std::to_string(info.param.level) + "Slot" + std::to_string(info.param.slot) +
+                                    info.param.language;
                          });
 
 } // namespace
