@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Font.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "menus/ArmoryFixture.h"
 #include "support/HeadlessScreen.h"
 // The fixture's systems are held by value-owning pointers: their types must be complete.
@@ -151,6 +154,28 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ArmoryScreenshotTest,
                                     "Level" + std::to_string(info.param.level) + "Slot" + std::to_string(info.param.slot) +
                                     info.param.language;
                          });
+
+TEST_F(ArmoryFixture, EveryCardTitleFitsItsCardInEachLanguage) {
+    OpenScreen(1920, 1080); // one pixel per canvas unit
+    OpenArmory(CampaignData::ENDLESS_DEADS_SAVE_SLOT, 12, 0);
+    std::vector<engine::Text*> titles;
+    for (engine::GameObject* card : Find("ArmoryCanvas/Cards")->GetTransform().Children())
+        if (engine::GameObject* title = card->FindChild("Title")) titles.push_back(title->GetComponent<engine::Text>());
+    ASSERT_EQ(titles.size(), 15u);
+    for (const char* language : {"en", "de"}) {
+        ASSERT_TRUE(engine::Localization::Current()->SetLanguage(language));
+        RunFrames(1);
+        for (engine::Text* title : titles) {
+            const auto font = engine::Font::Get(static_cast<int>(title->fontSize), title->bold);
+            ASSERT_NE(font, nullptr);
+            const float width = title->Owner().GetComponent<engine::RectTransform>()->ScreenRect().width;
+            EXPECT_LE(title->BreakLines(*font, width).size(), 2u) << language << ": " << title->text;
+            std::istringstream words(title->text);
+            for (std::string word; words >> word;)
+                EXPECT_LE(font->MeasureWidth(word), width) << language << ": \"" << word << "\" is wider than its card";
+        }
+    }
+}
 
 } // namespace
 } // namespace armorytest
