@@ -128,7 +128,7 @@ TEST_F(ArmoryFixture, SelectingACardShowsItsTitleAndDescriptionAndPressesOnlyTha
     EXPECT_TRUE(Menu()->audioSource->IsPlaying()) << "the selection's click";
 }
 
-TEST_F(ArmoryFixture, TheShopAndSkinButtonsOpenTheShopOnTheirTab) {
+TEST_F(ArmoryFixture, TheShopAndSkinButtonsOpenTheShopOnTheirTabWithoutTheMenuMusic) {
     struct Case {
         const char* button;
         bool skinTab;
@@ -136,8 +136,12 @@ TEST_F(ArmoryFixture, TheShopAndSkinButtonsOpenTheShopOnTheirTab) {
     for (const Case& c : {Case{"ShopButton", false}, Case{"SkinButton", true}}) {
         OpenArmory(0, 3, 2);
         game::Shop::shouldOpenSkinShop = false;
+        engine::GameObject::Create("MenuMusic")->AddComponent<game::MenuMusic>();
+        RunFrames(1);
+        ASSERT_NE(game::MenuMusic::instance, nullptr);
         ClickPath(std::string("ArmoryCanvas/TopBar/") + c.button);
         EXPECT_TRUE(RunUntilScene("Shop")) << c.button;
+        EXPECT_EQ(game::MenuMusic::instance, nullptr) << "the shop plays its own music";
         EXPECT_EQ(game::Shop::shouldOpenSkinShop, c.skinTab) << c.button;
         EXPECT_FALSE(game::Shop::isBackButtonRedirectingToMap) << c.button;
     }
