@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/AssetCache.h"
@@ -267,7 +269,8 @@ void ArmoryMenu::UpdateUpgradeProgress(const std::string& selected) {
         const int32_t most = CampaignData::GetUpgradeMaxLevel(card.upgrade);
         // The sword's first level comes free with level 4 and does not count.
         const int32_t free = card.upgrade == CampaignData::U_RIVOREZURA_SWORD && level > 0 ? 1 : 0;
-        if (level == most)
+        // Above the maximum only in a damaged record: it still looks full.
+        if (level >= most)
             if (auto* box = button->Owner().GetComponentInChildren<UpgradeBox>(true))
                 box->SetUpgraded(card.upgrade != selected);
         const float span = static_cast<float>(most - free);
@@ -291,7 +294,8 @@ ArmoryMenu::BarricadePurchase ArmoryMenu::BuyBarricade() {
     engine::PreferenceStore::CommitScope commit(store);
     if (!CampaignData::SpendUpgradePoint()) return BarricadePurchase::NO_POINTS;
     EndlessDeadsData::SetHasBarricade(true);
-    EndlessDeadsData::SetGold(EndlessDeadsData::GetGold() + BARRICADE_GOLD);
+    const int64_t gold = static_cast<int64_t>(EndlessDeadsData::GetGold()) + BARRICADE_GOLD;
+    EndlessDeadsData::SetGold(static_cast<int32_t>(std::min<int64_t>(gold, std::numeric_limits<int32_t>::max())));
     if (store) store->Flush();
     engine::Log::Info("Just upgraded barricade");
     AchievementsData::Unlock(AchievementsData::AchievementType::ENDLESS_DEAD_BARRICADE);

@@ -524,6 +524,29 @@ TEST_F(ArmoryFixture, TheBarricadePurchaseIsOneCommit) {
     EXPECT_EQ(store->Commits(), commits + 1);
 }
 
+// --- Damaged data -------------------------------------------------------------------
+
+TEST_F(ArmoryFixture, ADamagedSlotRecordStillOpensTheArmory) {
+    const char* const records[] = {
+        "{not json",
+        R"({"level": "five", "upgradePoints": -4, "upgrades": []})",
+        R"({"level": 40, "upgradePoints": 1, "upgrades": {"miner_bag": 9, "giant_health": "x"}})",
+    };
+    for (const char* record : records) {
+        SaveFromEarlierRun({{CampaignData::SaveSlotKey(0), record}});
+        CampaignData::SetSaveSlot(0);
+        OpenScene("Armory");
+        ASSERT_NE(Menu(), nullptr) << record;
+        EXPECT_TRUE(Shown(ARMY + "Miner")) << record;
+        for (const char* key : {"miner_bag", "giant_health", "rivorezura_sword"}) {
+            EXPECT_GE(Fill(key), 0.0f) << record << " " << key;
+            EXPECT_LE(Fill(key), 1.0f) << record << " " << key;
+        }
+        ClickPath(READY_BUTTON);
+        RunFrames(2);
+    }
+}
+
 // --- A missing unit template -------------------------------------------------------
 
 TEST_F(ArmoryFixture, AMissingUnitTemplateLeavesItsPreviewAndCardsOutWithALogLine) {
