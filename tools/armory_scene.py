@@ -16,6 +16,7 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # the import below leaves no cache in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from achievement_pictures import (ACCENT, BROWN, GOLD, GOLD_LIGHT, INK, RED, STONE, STONE_SHADE, WOOD,  # noqa: E402
