@@ -36,12 +36,16 @@ protected:
         ForgetArmory();
         // Stand-ins for the scenes the armory leads to, so leaving really leaves.
         for (const char* scene : {"Shop", "Map", "Game"})
-            Content(std::string("scenes/") + scene + ".json", R"({"objects": [{"name": "StandIn"}]})");
+            if (scene != std::string("Game") || !keepTheMatch)
+                Content(std::string("scenes/") + scene + ".json", R"({"objects": [{"name": "StandIn"}]})");
     }
     void TearDown() override {
         ForgetArmory();
         MenuFixture::TearDown();
     }
+    /// Set before SetUp to play real matches ("Game" is a stand-in otherwise).
+    bool keepTheMatch = false;
+
     static void ForgetArmory() {
         ArmoryMenu::ResetProcessState();
         AchievementsData::ResetState();

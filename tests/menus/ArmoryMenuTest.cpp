@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Game.h"
+#include "interface/Hud.h"
 #include "core/SoundManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkeletonGraphic.h"
@@ -522,6 +523,44 @@ TEST_F(ArmoryFixture, TheBarricadePurchaseIsOneCommit) {
     EXPECT_EQ(store->Commits(), commits + 1);
     EXPECT_EQ(ArmoryMenu::BuyBarricade(), ArmoryMenu::BarricadePurchase::ALREADY_OWNED);
     EXPECT_EQ(store->Commits(), commits + 1);
+}
+
+// --- After a won level --------------------------------------------------------------
+
+class ArmoryAfterAWinTest : public ArmoryFixture {
+protected:
+    void SetUp() override {
+        keepTheMatch = true;
+        ArmoryFixture::SetUp();
+    }
+};
+
+TEST_F(ArmoryAfterAWinTest, AWonLevelLeadsToTheArmoryWithItsTwoPointsAndOnThroughTheShop) {
+    SaveFromEarlierRun({{CampaignData::SaveSlotKey(0), R"({"level": 1, "upgradePoints": 0})"}});
+    CampaignData::SetSaveSlot(0);
+    CampaignData::Load();
+    game::Game& match = StartMatch("Level1");
+    RunGameSeconds(1.0);
+    match.Win();
+    // The win step (the level and its points) runs when the win screen shows.
+    ASSERT_TRUE(RunUntil([] { return game::Hud::instance->winScreen->ActiveInHierarchy(); }, 600));
+    match.Quit();
+    ASSERT_TRUE(RunUntilScene("Armory"));
+    EXPECT_EQ(CampaignData::level, 2);
+    EXPECT_EQ(CampaignData::upgradePoints, 2);
+    EXPECT_TRUE(Shown(ARMY + "Archer")) << "the archer joins at level 2";
+
+    ClickPath(READY_BUTTON);
+    RunFrames(5);
+    EXPECT_TRUE(Shown(REMINDER));
+    ClickPath(REMINDER + "/Panel/OkButton");
+    Buy("miner_bag");
+    Buy("vevozava_arrow");
+    ClickPath(READY_BUTTON);
+    EXPECT_TRUE(RunUntilScene("Shop"));
+    EXPECT_TRUE(game::Shop::isBackButtonRedirectingToMap);
+    EXPECT_EQ(CampaignData::GetUpgradeLevel("miner_bag"), 1);
+    EXPECT_EQ(CampaignData::GetUpgradeLevel("vevozava_arrow"), 1);
 }
 
 // --- Damaged data -------------------------------------------------------------------
