@@ -48,13 +48,27 @@ engine::VectorShape Mapped(engine::VectorShape shape, const engine::Affine2& map
     return shape;
 }
 
-void AddShapes(const engine::SpriteRenderer* renderer, std::vector<engine::VectorShape>& out) {
+} // namespace
+
+void UnitSkinDisplay::AddWorldShapes(const engine::SpriteRenderer* renderer, std::vector<engine::VectorShape>& out) {
     if (!renderer) return;
     const engine::Affine2 map = renderer->LocalToWorld();
     for (const engine::VectorShape& shape : renderer->shapes) out.push_back(Mapped(shape, map));
 }
 
-} // namespace
+bool UnitSkinDisplay::ShowStanding(engine::Image& picture, const std::vector<engine::VectorShape>& shapes, float share) {
+    engine::Bounds bounds;
+    const auto* rect = picture.Owner().GetComponent<engine::RectTransform>();
+    if (!rect || !engine::ShapesBounds(shapes, engine::Affine2{}, bounds)) return false;
+    const engine::Rect area = rect->LocalRect();
+    const float width = std::max(bounds.size.x, 1e-3f), height = std::max(bounds.size.y, 1e-3f);
+    const float scale = share * std::min(area.width / width, area.height / height);
+    const engine::Affine2 fit{scale, 0, 0, scale, area.x + area.width / 2 - scale * bounds.center.x,
+                              area.y - scale * bounds.Min().y};
+    picture.shapes.clear();
+    for (const engine::VectorShape& shape : shapes) picture.shapes.push_back(Mapped(shape, fit));
+    return true;
+}
 
 UnitType UnitSkinDisplay::PreviewKind(Skin::SkinableUnit unit) {
     switch (unit) {
@@ -121,29 +135,19 @@ void UnitSkinDisplay::ShowStatue(const Skin& skin) {
         return;
     }
     std::vector<engine::VectorShape> shapes;
-    AddShapes(dynamic_cast<const engine::SpriteRenderer*>(statue->renderer.Get()), shapes);
+    AddWorldShapes(dynamic_cast<const engine::SpriteRenderer*>(statue->renderer.Get()), shapes);
     const std::string style = skin.GetType();
     for (const MainStatue::SashSkin& sash : statue->sashSkins)
-        if (sash.name == style) AddShapes(sash.sprite.Get(), shapes);
+        if (sash.name == style) AddWorldShapes(sash.sprite.Get(), shapes);
     engine::GameObject::Destroy(holder);
 
     engine::Image* picture = statuePicture.Get();
-    engine::Bounds bounds;
-    const auto* rect = picture ? picture->Owner().GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect || !engine::ShapesBounds(shapes, engine::Affine2{}, bounds)) {
+    if (!picture || !ShowStanding(*picture, shapes, STATUE_FILL)) {
         engine::Log::Warning("UnitSkinDisplay: no picture to show ", skin.name, " in");
         return;
     }
     if (engine::SkeletonGraphic* graphic = skeleton.Get()) graphic->SetEnabled(false);
     picture->SetEnabled(true);
-    // Standing on the middle of the rect's bottom edge, as large as fits.
-    const engine::Rect area = rect->LocalRect();
-    const float width = std::max(bounds.size.x, 1e-3f), height = std::max(bounds.size.y, 1e-3f);
-    const float scale = STATUE_FILL * std::min(area.width / width, area.height / height);
-    const engine::Affine2 fit{scale, 0, 0, scale, area.x + area.width / 2 - scale * bounds.center.x,
-                              area.y - scale * bounds.Min().y};
-    picture->shapes.clear();
-    for (const engine::VectorShape& shape : shapes) picture->shapes.push_back(Mapped(shape, fit));
 }
 
 void UnitSkinDisplay::SetSelected(bool value) {

@@ -12,9 +12,14 @@
 #include "engine/object/FieldCodec.h"
 #include "progress/Skin.h"
 
+#include <vector>
+
+#include "engine/render/VectorShape.h"
+
 namespace engine {
 class Image;
 class SkeletonGraphic;
+class SpriteRenderer;
 class TypeRegistry;
 } // namespace engine
 
@@ -40,6 +45,13 @@ public:
     /// The kind whose template previews a skinnable unit (the castle archer: the
     /// archer; the statue has no unit template and answers STATUE).
     static UnitType PreviewKind(Skin::SkinableUnit unit);
+    /// Appends a vector sprite's shapes in world units (nothing for null): a world
+    /// picture taken into the interface.
+    static void AddWorldShapes(const engine::SpriteRenderer* renderer, std::vector<engine::VectorShape>& out);
+    /// Shows `shapes` in `picture`, standing on the middle of its rect's bottom edge,
+    /// `share` of the largest size that fits; false (nothing changed) without a rect
+    /// or without shapes.
+    static bool ShowStanding(engine::Image& picture, const std::vector<engine::VectorShape>& shapes, float share);
     static void Register(engine::TypeRegistry& registry);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/object/TypeRegistry.h"
 #include "menus/AreYouSureForTournament.h"
+#include "menus/ArmoryMenu.h"
 #include "menus/CampaignFinishedMap.h"
 #include "menus/CampaignMenu.h"
 #include "menus/ItemShop.h"
@@ -13,6 +14,7 @@
 #include "menus/PlayMenu.h"
 #include "menus/Shop.h"
 #include "menus/TapToPlayAnyLevelOnlyShowOnce.h"
+#include "menus/UpgradeBox.h"
 #include "progress/CampaignData.h"
 
 namespace game {
@@ -31,6 +33,8 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     CampaignFinishedMap::Register(registry);
     TapToPlayAnyLevelOnlyShowOnce::Register(registry);
     CampaignData::SetSlotChangeListener(&MapTrail::Reset); // a new slot's map walks its trail afresh
+    ArmoryMenu::Register(registry);
+    UpgradeBox::Register(registry);
 }
 
 } // namespace game

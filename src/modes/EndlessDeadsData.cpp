@@ -58,6 +58,9 @@ void EndlessDeadsData::SetTotalZombiesKilled(int32_t value) {
 bool EndlessDeadsData::GetHasBarricade() { return ReadInt(HAS_BARRICADE, 0) == 1; }
 void EndlessDeadsData::SetHasBarricade(bool value) { WriteInt(HAS_BARRICADE, value ? 1 : 0); }
 
+int32_t EndlessDeadsData::GetGold() { return ReadInt(GOLD, STARTING_GOLD); }
+void EndlessDeadsData::SetGold(int32_t value) { WriteInt(GOLD, value); }
+
 int32_t EndlessDeadsData::GetNight() { return ReadInt(CURRENT_DAY, 0); }
 int32_t EndlessDeadsData::GetBestDaysSurvived() { return ReadInt(BEST_DAYS_SURVIVED, 0); }
 

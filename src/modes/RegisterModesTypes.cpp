@@ -2,6 +2,7 @@
 
 #include "engine/object/TypeRegistry.h"
 #include "modes/EndlessDeads.h"
+#include "modes/EndlessDeadsBarricadeUpgrade.h"
 #include "modes/Personality.h"
 #include "modes/TournamentLevel.h"
 #include "modes/TutorialArrow.h"
@@ -12,6 +13,7 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     Personality::Register(registry);
     TournamentLevel::Register(registry);
     EndlessDeads::Register(registry);
+    EndlessDeadsBarricadeUpgrade::Register(registry);
     TutorialArrow::Register(registry);
 }
 

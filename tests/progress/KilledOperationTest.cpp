@@ -12,6 +12,7 @@
 #include "engine/loop/Log.h"
 #include "engine/store/ChildProcess.h"
 #include "engine/store/PreferenceStore.h"
+#include "menus/ArmoryMenu.h"
 #include "modes/EndlessDeadsData.h"
 #include "progress/CampaignData.h"
 #include "progress/EconomyFixture.h"
@@ -191,6 +192,27 @@ const KillCase CASES[] = {
                 Number("level", CampaignData::level) + " " + Number("bag", bag);
      },
      "night=4 best=0 level=5 bag=2", "night=0 best=5 level=12 bag=0"},
+
+    {"EndlessBarricadeBought",
+     [] {
+         CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
+         CampaignData::Load();
+         CampaignData::upgradePoints = 1;
+         PreferenceStore::CommitScope commit(Store());
+         CampaignData::Save();
+         game::EndlessDeadsData::SetHasBarricade(false);
+         game::EndlessDeadsData::SetGold(700);
+         Store()->Flush();
+     },
+     [] { game::ArmoryMenu::BuyBarricade(); },
+     [] {
+         CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
+         CampaignData::Load();
+         return Number("points", CampaignData::upgradePoints) + " " +
+                Number("barricade", game::EndlessDeadsData::GetHasBarricade()) + " " +
+                Number("gold", game::EndlessDeadsData::GetGold());
+     },
+     "points=1 barricade=0 gold=700", "points=0 barricade=1 gold=1200"},
 };
 
 class KilledOperationTest : public economytest::EconomyFixture, public testing::WithParamInterface<KillCase> {
