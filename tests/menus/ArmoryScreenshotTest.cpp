@@ -52,17 +52,6 @@ protected:
         const int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
         return pixels[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] & 0xFFFFFF;
     }
-    static bool Near(uint32_t got, uint32_t want, int tolerance = 14) {
-        for (int shift : {16, 8, 0})
-            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > tolerance)
-                return false;
-        return true;
-    }
-    static engine::Rect Box(const std::string& path) {
-        engine::GameObject* object = Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        return object ? object->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
-    }
     /// How many pixels of the rect (sampled every 2 pixels) are near the colour.
     int CountNear(const engine::Rect& r, uint32_t colour) const {
         int count = 0;

@@ -42,17 +42,6 @@ protected:
     uint32_t AtCentre(const engine::Rect& r, float fx = 0.5f, float fy = 0.5f) const {
         return At(r.x + r.width * fx, r.y + r.height * fy);
     }
-    static bool Near(uint32_t got, uint32_t want, int tolerance = 14) {
-        for (int shift : {16, 8, 0})
-            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > tolerance)
-                return false;
-        return true;
-    }
-    static engine::Rect Box(const std::string& path) {
-        engine::GameObject* object = Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        return object ? object->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
-    }
     ::testing::AssertionResult OnScreen(const engine::Rect& r) const {
         const Shape s = GetParam();
         if (r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= s.width + 0.5f && r.y + r.height <= s.height + 0.5f)

@@ -456,20 +456,6 @@ protected:
         const int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF;
     }
-    static bool Near(uint32_t got, uint32_t want, int tolerance = 14) {
-        for (int shift : {16, 8, 0})
-            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > tolerance)
-                return false;
-        return true;
-    }
-    static engine::Rect Box(const std::string& path) {
-        engine::GameObject* object = Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        return object ? object->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
-    }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    }
     std::vector<uint32_t> pixels;
 };
 

@@ -38,17 +38,6 @@ protected:
         if (x < 0 || x >= w || y < 0 || y >= h) return 0;
         return pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 0xFFFFFF;
     }
-    static bool Near(uint32_t got, uint32_t want, int tolerance = 14) {
-        for (int shift : {16, 8, 0})
-            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > tolerance)
-                return false;
-        return true;
-    }
-    static engine::Rect Box(const std::string& path) {
-        engine::GameObject* object = engine::GameObject::Find(path);
-        EXPECT_NE(object, nullptr) << path;
-        return object ? object->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
-    }
     static engine::Vec2 OnScreen(engine::Vec3 world) {
         return engine::Camera::Main()->WorldToScreenPoint(world).XY();
     }
@@ -59,9 +48,6 @@ protected:
         const float dx = std::max({r.x - centre.x, 0.0f, centre.x - (r.x + r.width)});
         const float dy = std::max({r.y - centre.y, 0.0f, centre.y - (r.y + r.height)});
         return dx * dx + dy * dy < radius * radius;
-    }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
     static std::string Describe(const engine::Rect& r) {
         return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +

@@ -2,6 +2,8 @@
 // What the menu scenario tests share: the game's real content and scenes, clicks
 // through the player's pointer path, scene changes through the loading screen, and
 // an optional headless screen for screenshots.
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #include "interface/HudTestSupport.h"
 #include "support/HeadlessScreen.h"
 
@@ -53,6 +56,25 @@ protected:
     void OpenScreen(int width, int height) {
         if (!index) UseContent();
         ASSERT_TRUE(screen.Open(*engine, *input, *index, width, height));
+    }
+
+    // Screenshot checks ---------------------------------------------------------------
+    /// Each channel of two 0xRRGGBB colours within `tolerance`.
+    static bool Near(uint32_t got, uint32_t want, int tolerance = 14) {
+        for (int shift : {16, 8, 0})
+            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > tolerance)
+                return false;
+        return true;
+    }
+    /// The screen rectangle of the interface object at `path`, which must exist.
+    static engine::Rect Box(const std::string& path) {
+        engine::GameObject* object = Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object ? object->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
+    }
+    /// Two screen rectangles share some area (touching edges do not count).
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
     testsupport::HeadlessScreen screen;

@@ -26,7 +26,16 @@
 #include "interface/Hud.h"
 #include "interface/StartOfGameScroll.h"
 #include "interface/UnitUnlocked.h"
+#include "menus/ArmoryMenu.h"
+#include "menus/CampaignMenu.h"
+#include "menus/MapTrail.h"
+#include "menus/Shop.h"
+#include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
+#include "progress/SaveSlot.h"
+#include "progress/SoundSettingsData.h"
+#include "services/GooglePlayManager.h"
+#include "services/RateMenu.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
 
@@ -104,6 +113,15 @@ void MatchFixture::ForgetProcessState() {
     game::CampaignData::ResetProcessState();
     game::SkinData::Unload();
     game::ShopData::Unload();
+    game::SoundSettingsData::ResetProcessState();
+    game::AchievementsData::ResetState();
+    game::GooglePlayManager::ResetProcessState();
+    game::RateMenu::ResetProcessState();
+    game::CampaignMenu::ResetProcessState();
+    game::SaveSlot::ResetProcessState();
+    game::Shop::ResetProcessState();
+    game::MapTrail::ResetProcessState();
+    game::ArmoryMenu::ResetProcessState();
     engine::Application::SetEditor(false);
     engine::Application::SetMobilePlatform(false);
 }
