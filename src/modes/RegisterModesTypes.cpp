@@ -5,6 +5,7 @@
 #include "modes/EndlessDeadsBarricadeUpgrade.h"
 #include "modes/Personality.h"
 #include "modes/TournamentLevel.h"
+#include "modes/Tutorial.h"
 #include "modes/TutorialArrow.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     EndlessDeads::Register(registry);
     EndlessDeadsBarricadeUpgrade::Register(registry);
     TutorialArrow::Register(registry);
+    Tutorial::Register(registry);
 }
 
 } // namespace game

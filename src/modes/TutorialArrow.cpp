@@ -1,5 +1,6 @@
 #include "modes/TutorialArrow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/loop/Log.h"
@@ -33,11 +34,14 @@ void TutorialArrow::OnDestroy() {
 void TutorialArrow::PointAt(engine::Vec3 v, float distance, float seconds) {
     target = {v.x, v.y};
     const engine::Vec2 screen = engine::Canvas::ScreenSize();
-    const engine::Vec2 fromCentre = target - screen * 0.5f;
     // From the centre's side the arrow stays on screen for a control at any edge.
-    direction = fromCentre.SqrLength() > 1e-6f ? fromCentre.Normalized() : engine::Vec2{0.0f, -1.0f};
+    const engine::RectTransform* origin = originTransform.Get();
+    const engine::Vec2 from = origin ? origin->ScreenCenter() : screen * 0.5f;
+    const engine::Vec2 away = target - from;
+    direction = away.SqrLength() > 1e-6f ? away.Normalized() : engine::Vec2{0.0f, -1.0f};
     tip = target - direction * (distance * PixelsPerUnit());
     timeToLive = seconds;
+    timeOfLastPoint = engine::Time::time();
     shownFor = 0.0f;
     Owner().SetActive(true);
     if (engine::RectTransform* rect = arrow.Get()) rect->Owner().SetActive(true);
@@ -50,9 +54,14 @@ bool TutorialArrow::IsShowing() const {
     return Owner().ActiveInHierarchy() && rect && rect->Owner().ActiveSelf();
 }
 
+float TutorialArrow::TimeToLive() const {
+    if (timeToLive <= 0.0f) return 0.0f;
+    return std::max(0.0f, timeToLive - static_cast<float>(engine::Time::time() - timeOfLastPoint));
+}
+
 void TutorialArrow::FrameStep() {
-    timeToLive -= engine::Time::DeltaTime();
-    if (timeToLive <= 0.0f) {
+    // Game time: a paused match keeps its arrow.
+    if (timeToLive <= 0.0f || engine::Time::time() - timeOfLastPoint > timeToLive) {
         Hide();
         return;
     }
@@ -91,6 +100,7 @@ void TutorialArrow::Place() {
 void TutorialArrow::Register(engine::TypeRegistry& registry) {
     registry.Add<TutorialArrow>("TutorialArrow")
         .Field("arrow", &TutorialArrow::arrow, "the drawn arrow: points along +x, its tip at its pivot")
+        .Field("originTransform", &TutorialArrow::originTransform, "the point the arrow points from, when set")
         .Field("bobAmplitude", &TutorialArrow::bobAmplitude, "canvas units it swings toward its target")
         .Field("bobFrequency", &TutorialArrow::bobFrequency, "swings per second of game time");
 }

@@ -5,8 +5,9 @@
 // `arrow`, drawn pointing along +x with its tip at its pivot, and hidden at start.
 // Hiding the component's object hides the arrow at once; the next PointAt shows it.
 //
-// Limits: one target at a time; the arrow comes from the screen's centre side of
-// its target (a target at the very centre is approached from above).
+// Limits: one target at a time; the arrow comes from `originTransform`'s side of
+// its target, or from the screen's centre side without one (a target at the very
+// point it comes from is approached from above).
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/Math.h"
@@ -18,6 +19,8 @@ namespace game {
 class TutorialArrow : public engine::Component {
 public:
     engine::ObjectRef<engine::RectTransform> arrow;
+    /// The point the arrow points from; the screen's centre when unset.
+    engine::ObjectRef<engine::RectTransform> originTransform;
     /// Canvas units the arrow swings toward its target and back.
     float bobAmplitude = 14.0f;
     /// Swings per second of game time.
@@ -38,7 +41,9 @@ public:
     /// The arrow is on screen.
     bool IsShowing() const;
     /// Seconds of game time before it hides; 0 when hidden.
-    float TimeToLive() const { return timeToLive; }
+    float TimeToLive() const;
+    /// Game time of the last PointAt.
+    double TimeOfLastPoint() const { return timeOfLastPoint; }
     /// The screen point the arrow's tip stands at (pixels), bob excluded.
     engine::Vec2 TipPosition() const { return tip; }
 
@@ -52,6 +57,7 @@ private:
     engine::Vec2 direction{0.0f, -1.0f}; ///< from the arrow toward its target, unit length
     engine::Vec2 tip{};
     float timeToLive = 0.0f;
+    double timeOfLastPoint = 0.0;
     float shownFor = 0.0f;
 };
 
