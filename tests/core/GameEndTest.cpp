@@ -44,6 +44,7 @@
 #include "progress/TournamentData.h"
 #include "services/AdsManager.h"
 #include "services/KorrathAnalytics.h"
+#include "interface/HudTestSupport.h"
 #include "support/MatchFixture.h"
 // The fixture's systems are held by value-owning pointers: their types must be complete.
 #include "engine/anim/AnimationSystem.h"
@@ -62,17 +63,6 @@ using game::LoadingScreen;
 using game::TournamentData;
 using GameType = game::Level::GAME_TYPE;
 using Achievement = game::AchievementsData::AchievementType;
-
-/// Every custom event name sent.
-class RecordingAnalytics : public engine::Analytics {
-public:
-    explicit RecordingAnalytics(std::vector<std::string>& names) : names(names) {}
-    Result CustomEvent(std::string_view name, const Values&) override {
-        names.emplace_back(name);
-        return Result::OK;
-    }
-    std::vector<std::string>& names;
-};
 
 /// An ads service the test drives: readiness is set, shows are counted, and the
 /// test raises the answers.
@@ -110,7 +100,7 @@ protected:
         TournamentData::ResetForTests();
         game::EndlessDeads::zombiesKilledBefore = 0;
         game::ShopData::hasDisabledAds = false;
-        game::KorrathAnalytics::SetService(std::make_unique<RecordingAnalytics>(events));
+        game::KorrathAnalytics::SetService(std::make_unique<hudtest::RecordingAnalytics>(events));
         localization.LoadTables(*index);
         localization.Restore("en");
         engine::Localization::SetCurrent(&localization);

@@ -3,6 +3,8 @@
 // player's pointer path and a way to hear which sound groups the sound manager plays.
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
+#include "engine/platform/Analytics.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/Hud.h"
 #include "support/MatchFixture.h"
@@ -24,8 +27,35 @@ struct Heard {
     std::string mixerGroup;
 };
 
+/// Every custom event name sent.
+class RecordingAnalytics : public engine::Analytics {
+public:
+    explicit RecordingAnalytics(std::vector<std::string>& names) : names(names) {}
+    Result CustomEvent(std::string_view name, const Values&) override {
+        names.emplace_back(name);
+        return Result::OK;
+    }
+    std::vector<std::string>& names;
+};
+
 class HudFixture : public matchtest::MatchFixture {
 protected:
+    /// A click at a screen point through the pointer path.
+    void ClickAt(engine::Vec2 at) {
+        input->InjectMouseMove(at);
+        input->InjectMouseDown(0, at);
+        RunFrames(1);
+        input->InjectMouseUp(0, at);
+        RunFrames(1);
+    }
+    /// Holds a key down for `seconds` of game time.
+    void HoldKey(engine::KeyCode key, double seconds) {
+        input->InjectKeyDown(key);
+        RunGameSeconds(seconds);
+        input->InjectKeyUp(key);
+        RunFrames(1);
+    }
+
     /// A click through the pointer path a player uses (the mouse acts as a touch).
     void Click(engine::GameObject& object) {
         auto* rect = object.GetComponent<engine::RectTransform>();

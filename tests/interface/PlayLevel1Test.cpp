@@ -32,19 +32,6 @@ using game::UnitType;
 
 class PlayLevel1Test : public hudtest::HudFixture {
 protected:
-    void ClickAt(engine::Vec2 at) {
-        input->InjectMouseMove(at);
-        input->InjectMouseDown(0, at);
-        RunFrames(1);
-        input->InjectMouseUp(0, at);
-        RunFrames(1);
-    }
-    void HoldKey(engine::KeyCode key, double seconds) {
-        input->InjectKeyDown(key);
-        RunGameSeconds(seconds);
-        input->InjectKeyUp(key);
-        RunFrames(1);
-    }
     static int Living(const Team& team, UnitType kind) {
         int count = 0;
         for (const Unit* unit : team.units)

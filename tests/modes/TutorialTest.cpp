@@ -51,16 +51,6 @@ using game::TutorialArrow;
 using game::Unit;
 using game::UnitType;
 
-class RecordingAnalytics : public engine::Analytics {
-public:
-    explicit RecordingAnalytics(std::vector<std::string>& names) : names(names) {}
-    Result CustomEvent(std::string_view name, const Values&) override {
-        names.emplace_back(name);
-        return Result::OK;
-    }
-    std::vector<std::string>& names;
-};
-
 class TutorialTest : public hudtest::HudFixture {
 protected:
     void SetUp() override {
@@ -73,7 +63,7 @@ protected:
         text << in.rdbuf();
         ASSERT_FALSE(text.str().empty()) << "the lesson's level template";
         Content("Levels/Level1.json", text.str());
-        game::KorrathAnalytics::SetService(std::make_unique<RecordingAnalytics>(events));
+        game::KorrathAnalytics::SetService(std::make_unique<hudtest::RecordingAnalytics>(events));
     }
     void TearDown() override {
         game::KorrathAnalytics::SetService(nullptr);
@@ -103,19 +93,6 @@ protected:
         store.reset();
         store = engine::PreferenceStore::Open(file);
         engine::PreferenceStore::SetCurrent(store.get());
-    }
-    void ClickAt(engine::Vec2 at) {
-        input->InjectMouseMove(at);
-        input->InjectMouseDown(0, at);
-        RunFrames(1);
-        input->InjectMouseUp(0, at);
-        RunFrames(1);
-    }
-    void HoldKey(engine::KeyCode key, double seconds) {
-        input->InjectKeyDown(key);
-        RunGameSeconds(seconds);
-        input->InjectKeyUp(key);
-        RunFrames(1);
     }
     void ClickUnit(Unit& unit) {
         match->SetCameraPosition(unit.Owner().GetTransform().Position().x, 1.0f);
