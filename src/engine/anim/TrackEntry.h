@@ -62,6 +62,15 @@ private:
     /// exactly at it when `markInclusive`).
     float eventMark = 0;
     bool markInclusive = true;
+    /// What the last collection saw ahead of its mark: the first track time at which a
+    /// key or a completion of the cycle it stood in (or of the next one) could pass,
+    /// for the same `loop` and `animationEnd`. A collection ending before it, in the
+    /// same cycle, passes nothing and only moves the mark.
+    bool aheadKnown = false;
+    bool aheadLoop = false;
+    float aheadEnd = 0;
+    float aheadCycle = 0;
+    float aheadAt = 0;
     bool applied = false;
     /// Attachment keys apply when the key in effect changes (or after a jump), so
     /// attachments that code set stay until the animation reaches its next key.
