@@ -18,6 +18,8 @@ class TrackEntry {
 public:
     const Animation& GetAnimation() const { return *animation; }
     const std::string& AnimationName() const { return animation->name; }
+    /// The same name resolved: compares by a pointer.
+    const engine::AnimationName& AnimationId() const { return animation->Id(); }
     /// True for the placeholder that SetEmptyAnimation puts on a fading track.
     bool IsEmptyAnimation() const { return empty; }
     int TrackIndex() const { return trackIndex; }
