@@ -64,10 +64,10 @@ private:
     /// exactly at it when `markInclusive`).
     float eventMark = 0;
     bool markInclusive = true;
-    /// What the last collection saw ahead of its mark: the first track time at which a
-    /// key or a completion of the cycle it stood in (or of the next one) could pass,
-    /// for the same `loop` and `animationEnd`. A collection ending before it, in the
-    /// same cycle, passes nothing and only moves the mark.
+    /// What the last full collection saw ahead of its mark: the first track time at
+    /// which a key or the completion of the cycle it stood in could pass, for the same
+    /// `loop` and `animationEnd`. A collection ending before it, in that cycle, passes
+    /// nothing and only moves the mark.
     bool aheadKnown = false;
     bool aheadLoop = false;
     float aheadEnd = 0;
