@@ -204,11 +204,11 @@ void Unit::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
         const bool hitFromFront = (dir == 1) == skeleton->flipX;
         std::string death;
         if (isSpearHeadShot && isHeadShot && !headShotSpearDeathAnimations.empty())
-            death = hitFromFront ? RandomEntry(headShotSpearDeathAnimations) : headShotSpearFrontDeathAnimation;
+            death = (hitFromFront ? RandomEntry(headShotSpearDeathAnimations) : headShotSpearFrontDeathAnimation).str();
         else if (!isHeadShot || headShotDeathAnimations.empty())
-            death = deathAnimations.empty() ? std::string() : RandomEntry(deathAnimations);
+            death = deathAnimations.empty() ? std::string() : RandomEntry(deathAnimations).str();
         else
-            death = hitFromFront ? RandomEntry(headShotDeathAnimations) : headShotFrontDeathAnimation;
+            death = (hitFromFront ? RandomEntry(headShotDeathAnimations) : headShotFrontDeathAnimation).str();
         if (!death.empty()) PlayOnTrack(animation, death, false, 1.0f, 0);
     }
 
@@ -383,6 +383,12 @@ int32_t Unit::ArmoryLevel(const std::string& upgrade) {
 
 const std::string& Unit::RandomEntry(const std::vector<std::string>& names) {
     static const std::string none;
+    if (names.empty()) return none;
+    return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
+}
+
+const engine::AnimationName& Unit::RandomEntry(const Names& names) {
+    static const engine::AnimationName none;
     if (names.empty()) return none;
     return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }

@@ -19,6 +19,7 @@
 #include "core/Formation.h"
 #include "core/HealthTick.h"
 #include "core/Level.h"
+#include "engine/anim/AnimationName.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
@@ -55,9 +56,20 @@ inline bool Contains(const std::vector<std::string>& names, const std::string& n
     return false;
 }
 
+/// The same for resolved names: pointer comparisons only.
+inline bool Contains(const std::vector<engine::AnimationName>& names, const engine::AnimationName& name) {
+    for (const engine::AnimationName& entry : names)
+        if (entry == name) return true;
+    return false;
+}
+/// A text would be resolved on every call: ask with the resolved name (TrackEntry::AnimationId).
+bool Contains(const std::vector<engine::AnimationName>& names, const std::string& name) = delete;
+
 class Unit : public engine::Component {
 public:
     using Type = UnitType;
+    /// A list of animation names, resolved once so that per-frame checks compare pointers.
+    using Names = std::vector<engine::AnimationName>;
     enum class DAMAGE_TYPE : int32_t { NORMAL = 0, FIRE = 1, CRIT = 2, POISON = 3 };
 
     static constexpr float NEVER = -std::numeric_limits<float>::infinity();
@@ -111,10 +123,10 @@ public:
     float attackDamage = 50.0f;
     float maxHealth = 100.0f;
     float runModifier = 1.7f;
-    std::vector<std::string> runAnimations;
-    std::vector<std::string> standAnimations;
-    std::vector<std::string> attackAnimations;
-    std::vector<std::string> deathAnimations;
+    Names runAnimations;
+    Names standAnimations;
+    Names attackAnimations;
+    Names deathAnimations;
     float staticDrag = 10.0f;
     float runningDrag = 0.0f;
     int32_t id = -1;
@@ -148,17 +160,17 @@ public:
     float healthBarShowTimeAfterChange = 5.0f;
     const Skin* currentSkin = nullptr;
     // Further template values of every kind (their own behaviour reads most of them).
-    std::vector<std::string> runWhileBlockingAnimations;
-    std::vector<std::string> standWhileBlockingAnimations;
-    std::vector<std::string> attackAnimationsSecondLine;
-    std::vector<std::string> attackWhileBlockingAnimations;
-    std::vector<std::string> blockAnimations;
-    std::vector<std::string> idleAnimations;
-    std::vector<std::string> fallAnimations;
-    std::vector<std::string> headShotDeathAnimations{"Death-Headshot"};
-    std::string headShotFrontDeathAnimation = "Death-Headshot-Forward";
-    std::vector<std::string> headShotSpearDeathAnimations{"Death-Headshot-Vuvivazu-Spear", "Death-Headshot-Spear"};
-    std::string headShotSpearFrontDeathAnimation = "Death-Headshot-Forward-Spear";
+    Names runWhileBlockingAnimations;
+    Names standWhileBlockingAnimations;
+    Names attackAnimationsSecondLine;
+    Names attackWhileBlockingAnimations;
+    Names blockAnimations;
+    Names idleAnimations;
+    Names fallAnimations;
+    Names headShotDeathAnimations{"Death-Headshot"};
+    engine::AnimationName headShotFrontDeathAnimation = "Death-Headshot-Forward";
+    Names headShotSpearDeathAnimations{"Death-Headshot-Vuvivazu-Spear", "Death-Headshot-Spear"};
+    engine::AnimationName headShotSpearFrontDeathAnimation = "Death-Headshot-Forward-Spear";
     std::string headShotDeathSound;
     std::string painSound = "Pain";
     std::string impactSound = "ImpactGeneric";
@@ -178,7 +190,7 @@ public:
     float blockTime = 0.0f;
     float lastBlockTime = 0.0f;
     bool isBeingReaped = false;
-    std::string neutralAnimationAfterBlocking;
+    engine::AnimationName neutralAnimationAfterBlocking;
     // Damage, healing and status effects.
     int32_t lifeStealed = 0;
     /// Health share below which a tournament opponent gives up driving the unit.
@@ -253,7 +265,7 @@ public:
     float lastIdleAnimationPlayTime = 0.0f;
     float idleAnimationChance = 0.0001f; ///< per frame
     float idleAnimationGapTime = 8.0f;
-    std::string unitSelectedAnimation = "Control-Unit1";
+    engine::AnimationName unitSelectedAnimation = "Control-Unit1";
     /// Arms-only copy of the first run animation (made when the unit starts), or null.
     std::shared_ptr<const engine::Animation> basicRunWithOnlyArms;
     float lastGarrisonHealthTime = 0.0f;
@@ -263,8 +275,8 @@ public:
     /// Puts an animation on a track unless it already plays there at that speed (the
     /// loop flag is not compared); with `playAfter` it queues it unless it is queued
     /// next already. An empty name clears the track. The new entry, or null.
-    engine::TrackEntry* PlayAnimation(const std::string& animation, bool loop, float timeScale, int32_t track,
-                                      bool playAfter);
+    engine::TrackEntry* PlayAnimation(const engine::AnimationName& animation, bool loop, float timeScale,
+                                      int32_t track, bool playAfter);
     /// What plays on a track of the figure now, or null (no figure or an empty track).
     engine::TrackEntry* CurrentEntry(int track) const;
     bool IsInStandAnimation() const;
@@ -282,7 +294,7 @@ public:
     /// The level's run-home, cheer and stand-still rules after a match; true when one took the frame.
     bool EndOfGameAnimationUpdate();
     void CreateRunWithArmsAnimation();
-    const std::vector<std::string>& StandAnimations() const { return standAnimations; }
+    const Names& StandAnimations() const { return standAnimations; }
     bool IsBeingReaped() const { return isBeingReaped; }
     void SetBeingReaped(bool reaped) { isBeingReaped = reaped; }
     /// The skeleton's events: "Hit"/"hit" strike, "Mine" mines, "Sound" plays its text.
@@ -290,9 +302,9 @@ public:
     /// Builds the arms-only run once per pooled copy.
     void Start() override;
     /// A random entry of the stand (or guard-stand) list, the current one while it plays; empty for none.
-    const std::string& StandChoice();
+    const engine::AnimationName& StandChoice();
     /// The same for the run lists.
-    const std::string& RunChoice();
+    const engine::AnimationName& RunChoice();
 
     // --- Attack, hit and block (UnitCombat.cpp): further operations ---
     /// Seconds a guard lasts after the last Block call.
@@ -348,6 +360,7 @@ public:
     static HealthTick::DisplayType DisplayTypeFromDamageType(DAMAGE_TYPE damageType);
     /// A uniformly drawn name of the list; an empty list gives an empty name.
     static const std::string& RandomEntry(const std::vector<std::string>& names);
+    static const engine::AnimationName& RandomEntry(const Names& names);
     /// The armory level bought for `upgrade`, clamped to what the armory sells (a
     /// damaged record can neither index past a look table nor take an upgrade away),
     /// and re-read only when the campaign record changes: kinds read it per blow.

@@ -46,7 +46,7 @@ float Now() { return static_cast<float>(engine::Time::time()); }
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
 bool PlaysAttack(const Unit& unit, const engine::TrackEntry& entry) {
-    const std::string& name = entry.AnimationName();
+    const engine::AnimationName& name = entry.AnimationId();
     return Contains(unit.attackAnimations, name) || Contains(unit.attackAnimationsSecondLine, name) ||
            Contains(unit.attackWhileBlockingAnimations, name);
 }
@@ -81,11 +81,11 @@ void Unit::Attack() {
     const float speed = userControlled && GetCurrentSkin().hasUserControlledSpeedAndAttackSpeed
                             ? USER_CONTROLLED_ATTACK_SPEED
                             : 1.0f;
-    const std::string& drawn = RandomEntry(attackAnimations);
+    const engine::AnimationName& drawn = RandomEntry(attackAnimations);
     if (ai && !ai->isAtFrontOfFormation && !attackAnimationsSecondLine.empty() && !userControlled) {
         PlayAnimation(RandomEntry(attackAnimationsSecondLine), false, speed, 0, false);
     } else if (IsBlocking() && !attackWhileBlockingAnimations.empty()) {
-        PlayAnimation("", false, 1.0f, 1, false);
+        PlayAnimation(engine::AnimationName(), false, 1.0f, 1, false);
         PlayAnimation(RandomEntry(attackWhileBlockingAnimations), false, speed, 0, false);
     } else if (!drawn.empty()) {
         PlayAnimation(drawn, false, speed, 0, false);
@@ -100,7 +100,7 @@ void Unit::ReleaseAttack() {}
 
 bool Unit::CanBlockAttack() {
     const engine::TrackEntry* entry = CurrentEntry(1);
-    return entry && !blockAnimations.empty() && Contains(blockAnimations, entry->AnimationName());
+    return entry && !blockAnimations.empty() && Contains(blockAnimations, entry->AnimationId());
 }
 
 void Unit::Hit() {
@@ -203,7 +203,7 @@ bool Unit::IsAttacking(bool checkIfCloseToFinishing) {
 
 bool Unit::IsAttackingWhileBlocking() {
     const engine::TrackEntry* entry = CurrentEntry(0);
-    return entry && Contains(attackWhileBlockingAnimations, entry->AnimationName()) &&
+    return entry && Contains(attackWhileBlockingAnimations, entry->AnimationId()) &&
            entry->AnimationTime() < entry->animationEnd;
 }
 
@@ -253,13 +253,13 @@ bool Unit::IsBlocking() { return Now() - blockTime < BLOCK_COOLDOWN && !IsAttack
 
 bool Unit::IsInBlockAnimation() const {
     const engine::TrackEntry* entry = CurrentEntry(1);
-    return entry && Contains(blockAnimations, entry->AnimationName()) &&
+    return entry && Contains(blockAnimations, entry->AnimationId()) &&
            entry->AnimationTime() < BLOCK_TRACK_END_SHARE * entry->animationEnd;
 }
 
 bool Unit::IsInBlockTransition() const {
     const engine::TrackEntry* entry = CurrentEntry(1);
-    return entry && !neutralAnimationAfterBlocking.empty() && entry->AnimationName() == neutralAnimationAfterBlocking &&
+    return entry && !neutralAnimationAfterBlocking.empty() && entry->AnimationId() == neutralAnimationAfterBlocking &&
            entry->AnimationTime() < BLOCK_TRACK_END_SHARE * entry->animationEnd;
 }
 

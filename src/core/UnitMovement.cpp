@@ -35,10 +35,10 @@ float Now() { return static_cast<float>(engine::Time::time()); }
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
 /// The entry of `names` that plays now, else a random one; empty for an empty list.
-const std::string& Choose(const std::vector<std::string>& names, const engine::TrackEntry* current) {
-    static const std::string none;
+const engine::AnimationName& Choose(const Unit::Names& names, const engine::TrackEntry* current) {
+    static const engine::AnimationName none;
     if (names.empty()) return none;
-    if (current && Contains(names, current->AnimationName())) return current->AnimationName();
+    if (current && Contains(names, current->AnimationId())) return current->AnimationId();
     return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }
 
@@ -68,6 +68,9 @@ constexpr float ENEMY_WALL_MARGIN = 1.2f;
 constexpr float BARRICADE_HALF_WIDTH = 1.5f;
 constexpr float Y_FORCE_DIVISOR = 1.5f;
 
+const engine::AnimationName NO_ANIMATION;
+const engine::AnimationName CHEERING("Cheering");
+
 } // namespace
 
 void Unit::Mine() {}
@@ -78,8 +81,8 @@ float Unit::GetRunModifier() { return runModifier; }
 
 // --- Tracks ---
 
-engine::TrackEntry* Unit::PlayAnimation(const std::string& animation, bool loop, float timeScale, int32_t track,
-                                        bool playAfter) {
+engine::TrackEntry* Unit::PlayAnimation(const engine::AnimationName& animation, bool loop, float timeScale,
+                                        int32_t track, bool playAfter) {
     engine::SkeletonAnimation* skeleton = skeletonAnimation.Get();
     engine::AnimationState* state = skeleton ? skeleton->State() : nullptr;
     if (!state || !skeleton->GetSkeleton()) return nullptr;
@@ -91,9 +94,9 @@ engine::TrackEntry* Unit::PlayAnimation(const std::string& animation, bool loop,
     // Most calls ask for what already plays: answered before the name is looked up.
     const engine::TrackEntry* current = state->GetCurrent(track);
     if (playAfter) {
-        if (current && current->Next() && current->Next()->AnimationName() == animation) return nullptr;
+        if (current && current->Next() && current->Next()->AnimationId() == animation) return nullptr;
     } else {
-        if (current && current->AnimationName() == animation && current->timeScale == timeScale) return nullptr;
+        if (current && current->AnimationId() == animation && current->timeScale == timeScale) return nullptr;
     }
     // Names the figure lacks are skipped quietly: asked for every frame, they would flood the log.
     if (!skeleton->GetSkeleton()->FindAnimation(animation)) return nullptr;
@@ -105,43 +108,43 @@ engine::TrackEntry* Unit::PlayAnimation(const std::string& animation, bool loop,
 
 bool Unit::IsInStandAnimation() const {
     const engine::TrackEntry* entry = CurrentEntry(0);
-    return entry && Contains(standAnimations, entry->AnimationName());
+    return entry && Contains(standAnimations, entry->AnimationId());
 }
 
 bool Unit::IsRunning() const {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
-    const std::string& name = entry->AnimationName();
+    const engine::AnimationName& name = entry->AnimationId();
     return Contains(runAnimations, name) || Contains(runWhileBlockingAnimations, name);
 }
 
 bool Unit::IsInUnitSelectAnimation() const {
     const engine::TrackEntry* entry = CurrentEntry(0);
-    return entry && entry->AnimationName() == unitSelectedAnimation &&
+    return entry && entry->AnimationId() == unitSelectedAnimation &&
            entry->AnimationTime() < 0.9f * entry->animationEnd;
 }
 
 bool Unit::IsInIdle() const {
     const engine::TrackEntry* entry = CurrentEntry(0);
-    return entry && Contains(idleAnimations, entry->AnimationName()) &&
+    return entry && Contains(idleAnimations, entry->AnimationId()) &&
            (entry->loop || entry->AnimationTime() < 0.95f * entry->animationEnd);
 }
 
 bool Unit::IsFalling() const {
     const engine::TrackEntry* entry = CurrentEntry(0);
-    return entry && Contains(fallAnimations, entry->AnimationName()) &&
+    return entry && Contains(fallAnimations, entry->AnimationId()) &&
            entry->AnimationTime() < 0.9f * entry->animationEnd;
 }
 
 bool Unit::IsStunned() const { return Now() < timeStunnedTill; }
 
-const std::string& Unit::StandChoice() {
+const engine::AnimationName& Unit::StandChoice() {
     const engine::TrackEntry* current = CurrentEntry(0);
     if (!standWhileBlockingAnimations.empty() && IsBlocking()) return Choose(standWhileBlockingAnimations, current);
     return Choose(standAnimations, current);
 }
 
-const std::string& Unit::RunChoice() {
+const engine::AnimationName& Unit::RunChoice() {
     const engine::TrackEntry* current = CurrentEntry(0);
     if (!runWhileBlockingAnimations.empty() && IsBlocking()) return Choose(runWhileBlockingAnimations, current);
     return Choose(runAnimations, current);
@@ -263,8 +266,8 @@ bool Unit::EndOfGameAnimationUpdate() {
         if (skeleton) {
             skeleton->flipX = d > 0.0f;
             const engine::TrackEntry* current = CurrentEntry(0);
-            if (!runAnimations.empty() && !(current && current->AnimationName() == runAnimations.front())) {
-                PlayAnimation("", false, 1.0f, 1, false);
+            if (!runAnimations.empty() && !(current && current->AnimationId() == runAnimations.front())) {
+                PlayAnimation(NO_ANIMATION, false, 1.0f, 1, false);
                 if (engine::TrackEntry* entry = PlayAnimation(runAnimations.front(), true, 1.0f, 0, false))
                     entry->SetTrackTime(engine::Random::Range(0.0f, 1.0f));
             }
@@ -273,8 +276,8 @@ bool Unit::EndOfGameAnimationUpdate() {
     }
     if (level->ShouldUnitCheer(*this)) {
         const engine::TrackEntry* current = CurrentEntry(0);
-        if (skeleton && !(current && current->AnimationName() == "Cheering")) {
-            if (engine::TrackEntry* entry = PlayAnimation("Cheering", true, 1.0f, 0, false))
+        if (skeleton && !(current && current->AnimationId() == CHEERING)) {
+            if (engine::TrackEntry* entry = PlayAnimation(CHEERING, true, 1.0f, 0, false))
                 entry->SetTrackTime(engine::Random::Range(0.0f, 1.0f));
         }
         if (body) body->SetLinearDrag(staticDrag);
@@ -309,13 +312,13 @@ void Unit::FrameStep() {
         const bool fading = arms && arms->IsEmptyAnimation();
         if (!IsBlocking() || IsStunned()) {
             if (neutralAnimationAfterBlocking.empty()) {
-                PlayAnimation("", false, 1.0f, 1, false);
+                PlayAnimation(NO_ANIMATION, false, 1.0f, 1, false);
             } else if (IsInBlockAnimation() && !IsAttacking(false)) {
                 PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);
             } else if (arms && arms->TrackTime() > 0.98f && arms->AnimationName() == neutralAnimationAfterBlocking) {
                 state->SetEmptyAnimation(1, 0.2f);
             } else if (IsAttacking(false)) {
-                PlayAnimation("", false, 1.0f, 1, false);
+                PlayAnimation(NO_ANIMATION, false, 1.0f, 1, false);
             }
         } else if (IsAttacking(false)) {
             if (arms && !fading) state->SetEmptyAnimation(1, 0.4f);
@@ -353,7 +356,7 @@ void Unit::FrameStep() {
             if (speed < STAND_SPEED) PlayAnimation(StandChoice(), true, 1.0f, 0, false);
             else PlayAnimation(RunChoice(), true, GetRunModifier(), 0, false);
         } else if (speed > RUN_START_SPEED && sinceRun < RUN_COMMAND_MEMORY) {
-            const std::string& run = RunChoice();
+            const engine::AnimationName& run = RunChoice();
             if (!run.empty()) {
                 if (engine::TrackEntry* entry = PlayAnimation(run, true, GetRunModifier(), 0, false))
                     entry->SetTrackTime(engine::Random::Range(0.0f, 1.0f));
@@ -364,21 +367,21 @@ void Unit::FrameStep() {
                 engine::Random::Value() < idleAnimationChance &&
                 std::fabs(front->Owner().GetTransform().Position().x - Owner().GetTransform().Position().x) > 12.0f) {
                 const int count = static_cast<int>(idleAnimations.size());
-                const std::string& idle = idleAnimations[static_cast<size_t>(engine::Random::Range(0, count))];
+                const engine::AnimationName& idle = idleAnimations[static_cast<size_t>(engine::Random::Range(0, count))];
                 PlayAnimation(idle, idleAnimationGapTime == 0.0f, 1.0f, 0, false);
                 lastIdleAnimationPlayTime = Now();
             }
             if (!IsInIdle() || IsBlocking()) {
                 const engine::TrackEntry* current = CurrentEntry(0);
                 if (current && !current->Next()) {
-                    const std::string& stand = StandChoice();
+                    const engine::AnimationName& stand = StandChoice();
                     if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
                 }
             }
         }
     }
     if (state && !state->GetCurrent(0)) {
-        const std::string& stand = StandChoice();
+        const engine::AnimationName& stand = StandChoice();
         if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
     }
 

@@ -74,7 +74,7 @@ void Archer::Init(Team* newTeam) {
     drawPower = 0.0f;
     currentAim = 0.0f;
     targetAim = 0.0f;
-    drawAnimation.clear();
+    drawAnimation = {};
     ClearBowTrack();
     if (!posingHooked) {
         if (engine::SkeletonAnimation* animation = skeletonAnimation.Get()) {
@@ -125,7 +125,7 @@ void Archer::FrameStep() {
     }
 
     if (CanRun()) {
-        const std::string& walk = Sign(velocity.x) == directionFacing ? WALK_ANIMATION : WALK_BACK_ANIMATION;
+        const engine::AnimationName& walk = Sign(velocity.x) == directionFacing ? WALK_ANIMATION : WALK_BACK_ANIMATION;
         const float runSpeed = GetRunModifier();
         if (IsRunning()) {
             if (speed < STAND_SPEED) PlayAnimation(StandChoice(), true, 1.0f, 0, false);
@@ -188,7 +188,7 @@ void Archer::Run(float x, float y, bool shouldFaceDirection) {
 bool Archer::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     if (!GetSkeleton()) return false;
     const engine::TrackEntry* entry = CurrentEntry(1);
-    return entry && Contains(attackAnimations, entry->AnimationName());
+    return entry && Contains(attackAnimations, entry->AnimationId());
 }
 
 bool Archer::IsReloading() { return hasReleased && IsAttacking(false); }
@@ -199,7 +199,7 @@ bool Archer::IsAimed() const { return std::fabs(targetAim - currentAim) < AIMED_
 
 void Archer::Aim(float angle) { targetAim = directionFacing == 1.0f ? angle : -angle; }
 
-const std::string& Archer::RandomAttack() const {
+const engine::AnimationName& Archer::RandomAttack() const {
     return attackAnimations[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(attackAnimations.size())))];
 }
 
@@ -208,7 +208,7 @@ void Archer::ClearBowTrack() {
     if (animation && animation->State()) animation->State()->ClearTrack(1);
 }
 
-engine::TrackEntry* Archer::PlayBowFrom(const std::string& animation, float time, float timeScale) {
+engine::TrackEntry* Archer::PlayBowFrom(const engine::AnimationName& animation, float time, float timeScale) {
     // Cleared first: no crossfade from the frozen first frame the draw track holds.
     ClearBowTrack();
     engine::TrackEntry* entry = PlayAnimation(animation, false, timeScale, 1, false);
@@ -241,7 +241,7 @@ void Archer::ReleaseAttack() {
                                   SoundManager::MIXER_GROUP::DUCK2);
     const bool quickRelease =
         UserInterface::Selected() == this && GetCurrentSkin().hasUserControlledSpeedAndAttackSpeed;
-    const std::string& release = drawAnimation.empty() ? RandomAttack() : drawAnimation;
+    const engine::AnimationName& release = drawAnimation.empty() ? RandomAttack() : drawAnimation;
     PlayBowFrom(release, RELEASE_TIME, quickRelease ? USER_RELEASE_SPEED : 1.0f);
     timeReleased = Now();
     hasReleased = true;
@@ -250,7 +250,7 @@ void Archer::ReleaseAttack() {
 
 void Archer::UnDrawBow() {
     if (!IsAttacking(false) || (hasReleased && hasShot)) return;
-    const std::string& relax = drawAnimation.empty() ? RandomAttack() : drawAnimation;
+    const engine::AnimationName& relax = drawAnimation.empty() ? RandomAttack() : drawAnimation;
     PlayBowFrom(relax, CANCEL_TIME, 1.0f);
     hasReleased = true;
     hasShot = true;
@@ -284,7 +284,7 @@ void Archer::UpdateAim() {
     }
     const engine::TrackEntry* bow = CurrentEntry(1);
     // Early in a follow-through the aim stays where it was at the release.
-    if (!hasReleased || (bow && bow->AnimationName() == HOLD_ANIMATION))
+    if (!hasReleased || (bow && bow->AnimationId() == HOLD_ANIMATION))
         currentAim = Lerp(currentAim, targetAim, AIM_EASE);
     if (Now() - timeReleased > AIM_FREEZE_AFTER_RELEASE) currentAim = Lerp(currentAim, targetAim, AIM_EASE_AFTER_RELEASE);
     // The bow is posed by the skeleton's own pose step, only when someone reads or draws it.

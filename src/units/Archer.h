@@ -32,10 +32,10 @@ public:
     static constexpr float MIN_RELEASE_POWER = 0.3f;
     static constexpr float AIMED_TOLERANCE = 3.0f; ///< degrees
     static constexpr float TOURNAMENT_AVATAR_DAMAGE = 1.4f;
-    inline static const std::string HOLD_ANIMATION = "Vevozava-Hold";
-    inline static const std::string RUN_ANIMATION = "Vevozava-Run";
-    inline static const std::string WALK_ANIMATION = "Vevozava-Walk";
-    inline static const std::string WALK_BACK_ANIMATION = "Vevozava-Walk2";
+    inline static const engine::AnimationName HOLD_ANIMATION{"Vevozava-Hold"};
+    inline static const engine::AnimationName RUN_ANIMATION{"Vevozava-Run"};
+    inline static const engine::AnimationName WALK_ANIMATION{"Vevozava-Walk"};
+    inline static const engine::AnimationName WALK_BACK_ANIMATION{"Vevozava-Walk2"};
     inline static const std::string AIM_BONE = "bone3";
     inline static const std::string HAND_BONE = "minerarm4";
 
@@ -98,20 +98,20 @@ public:
     void UpdateDrawBack();
 
     /// The attack animation of the current draw (one for the whole draw), empty when none.
-    const std::string& DrawAnimation() const { return drawAnimation; }
+    const engine::AnimationName& DrawAnimation() const { return drawAnimation; }
 
     static void Register(engine::TypeRegistry& registry);
 
 private:
     void Draw(float power, float slowFactor, float fastFactor);
     /// The attack animation on track 1 from `time`, the holding pose queued after it.
-    engine::TrackEntry* PlayBowFrom(const std::string& animation, float time, float timeScale);
+    engine::TrackEntry* PlayBowFrom(const engine::AnimationName& animation, float time, float timeScale);
     void ClearBowTrack();
     /// Draw pose and aim over whatever the tracks posed.
     void PoseBow();
-    const std::string& RandomAttack() const;
+    const engine::AnimationName& RandomAttack() const;
 
-    std::string drawAnimation;
+    engine::AnimationName drawAnimation;
     bool posingHooked = false;
 };
 

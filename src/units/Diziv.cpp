@@ -87,7 +87,7 @@ void Diziv::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
 bool Diziv::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
-    if (Contains(attackAnimations, entry->AnimationName()) &&
+    if (Contains(attackAnimations, entry->AnimationId()) &&
         entry->AnimationTime() < ATTACK_END_SHARE * entry->animationEnd)
         return true;
     return IsCastingHeal();

@@ -177,7 +177,7 @@ void Giant::ShowBlock() {
 bool Giant::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
-    const std::string& name = entry->AnimationName();
+    const engine::AnimationName& name = entry->AnimationId();
     if (!Contains(attackAnimations, name) && !Contains(attackAnimationsSecondLine, name) &&
         !Contains(attackWhileBlockingAnimations, name))
         return false;

@@ -43,7 +43,7 @@ void GiantBoss::Kill(bool isHeadShot, int32_t dir, bool /*isSpearHeadShot*/) {
                                   DEATH_SOUND_PRIORITY, SoundManager::MIXER_GROUP::DEFAULT);
 
     const engine::Skeleton* skeleton = GetSkeleton();
-    const std::string* death = nullptr;
+    const engine::AnimationName* death = nullptr;
     if (isHeadShot && !headShotDeathAnimations.empty())
         death = skeleton && skeleton->flipX != (dir == 1) ? &headShotFrontDeathAnimation
                                                           : &RandomEntry(headShotDeathAnimations);

@@ -95,7 +95,7 @@ bool Miner::IsBagFull() const { return goldInBag >= BagLimit(); }
 bool Miner::IsMining() const {
     const engine::TrackEntry* current = CurrentEntry(0);
     if (!current || current->IsEmptyAnimation()) return false;
-    return Contains(mineAnimations, current->AnimationName()) &&
+    return Contains(mineAnimations, current->AnimationId()) &&
            current->AnimationTime() < MINING_SHARE * current->animationEnd;
 }
 
@@ -156,11 +156,11 @@ void Miner::MineGold(game::Mine* mine) {
     if (IsBagFull() || mineAnimations.empty()) return;
 
     const int count = static_cast<int>(mineAnimations.size());
-    const std::string& drawn = mineAnimations[static_cast<size_t>(engine::Random::Range(0, count))];
+    const engine::AnimationName& drawn = mineAnimations[static_cast<size_t>(engine::Random::Range(0, count))];
     const float speed = StrikeSpeed();
 
     engine::TrackEntry* current = CurrentEntry(0);
-    if (current && !current->IsEmptyAnimation() && current->AnimationName() == drawn) current->timeScale = speed;
+    if (current && !current->IsEmptyAnimation() && current->AnimationId() == drawn) current->timeScale = speed;
 
     const bool chain = current && !current->IsEmptyAnimation() &&
                        current->AnimationTime() > CHAIN_STRIKE_SHARE * current->animationEnd && IsMining();

@@ -41,7 +41,7 @@ public:
     float minerMiningRateUpgradePercentagePerLevel = 0.3f;
     engine::ObjectRef<engine::GameObject> hustleParticleEffect; ///< shown while the side's gold rush lasts
     float miningRate = 1.0f;                                   ///< time scale of the strike animations
-    std::vector<std::string> mineAnimations;
+    Names mineAnimations;
     int32_t originalBagSize = 0;
     float originalMiningRate = 1.0f;
     std::vector<std::string> bagUpgrades, pickAxeUpgrades; ///< template data; the looks come from the skins

@@ -93,7 +93,7 @@ void Rivorezura::JumpAttack() {
 const Rivorezura::Classified& Rivorezura::Classify(const engine::TrackEntry& entry) const {
     const engine::Animation* animation = &entry.GetAnimation();
     if (classified.animation != animation) {
-        const std::string& name = entry.AnimationName();
+        const engine::AnimationName& name = entry.AnimationId();
         classified.animation = animation;
         classified.attack = Contains(attackAnimations, name) || Contains(attackAnimationsSecondLine, name) ||
                             Contains(attackWhileBlockingAnimations, name);

@@ -26,7 +26,7 @@ public:
 
     // Template values.
     float jumpAttackDamage = 0.0f;
-    std::vector<std::string> jumpAttackAnimations;
+    Names jumpAttackAnimations;
     float rivorezuraDamagePercentagePerLevel = 0.3f; ///< per level of "rivorezura_sword"
     float rivorezuraSpeedPercentagePerLevel = 0.05f; ///< share of running drag removed per level of "rivorezura_speed"
     float rivorezuraHealthPercentagePerLevel = 0.2f; ///< per level of "rivorezura_speed"

@@ -160,7 +160,7 @@ void Veveroro::CastStun() {
 void Veveroro::Hit() {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return;
-    const std::string& playing = entry->AnimationName();
+    const engine::AnimationName& playing = entry->AnimationId();
     if (!stunAnimation.empty() && playing == stunAnimation) {
         StunOpponents();
     } else if (!summonAnimation.empty() && playing == summonAnimation) {
@@ -284,7 +284,7 @@ float Veveroro::SummonCooldown() const {
 bool Veveroro::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
-    const std::string& playing = entry->AnimationName();
+    const engine::AnimationName& playing = entry->AnimationId();
     if (Contains(attackAnimations, playing) && Before(*entry, ATTACK_END_SHARE)) return true;
     if (!stunAnimation.empty() && playing == stunAnimation && Before(*entry, CAST_END_SHARE)) return true;
     return !summonAnimation.empty() && playing == summonAnimation && Before(*entry, CAST_END_SHARE);

@@ -186,7 +186,7 @@ void Vuvivazu::Hit() {
 bool Vuvivazu::IsAttacking(bool /*checkIfCloseToFinishing*/) {
     const engine::TrackEntry* entry = CurrentEntry(0);
     if (!entry) return false;
-    const std::string& name = entry->AnimationName();
+    const engine::AnimationName& name = entry->AnimationId();
     const float time = entry->AnimationTime();
     if (!spearThrowAnimation.empty() && name == spearThrowAnimation) return time < THROW_END_SHARE * entry->animationEnd;
     if (Contains(attackAnimations, name) || Contains(attackAnimationsSecondLine, name) ||

@@ -323,7 +323,7 @@ void Zombie::PounceAttack() {
 const Zombie::Classified& Zombie::Classify(const engine::TrackEntry& entry) const {
     const engine::Animation* animation = &entry.GetAnimation();
     if (classified.animation != animation) {
-        const std::string& name = entry.AnimationName();
+        const engine::AnimationName& name = entry.AnimationId();
         classified.animation = animation;
         classified.attack = Contains(attackAnimations, name) || Contains(crawlAttackAnimations, name) ||
                             name == transitionToCrawlModeAnimation;

@@ -35,18 +35,18 @@ public:
     // Template values and state, in the order of the field table.
     bool isInCrawlMode = false;
     std::string transitionToCrawlModeAnimation = "Zombie-Deathinto-Crawl";
-    std::vector<std::string> crawlWalkAnimations{"Zombie-Crawl"};
-    std::vector<std::string> crawlAttackAnimations{"Zombie-Crawler-Attack1", "Zombie-Crawler-Attack2"};
-    std::vector<std::string> crawlStandAnimations{"Zombie-Stand"};
-    std::vector<std::string> crawlDeathAnimations{"Zombie-Crawl-Death"};
-    std::vector<std::string> normalWalkAnimations{"Zombie-Walk"};
-    std::vector<std::string> normalAttackAnimations{"Zombie-Crawler-Attack1", "Zombie-Crawler-Attack2"};
-    std::vector<std::string> normalStandAnimations{"Zombie-Crawl"};
-    std::vector<std::string> normalDeathAnimations{"Zombie-Deathinto-Crawl"};
+    Names crawlWalkAnimations{"Zombie-Crawl"};
+    Names crawlAttackAnimations{"Zombie-Crawler-Attack1", "Zombie-Crawler-Attack2"};
+    Names crawlStandAnimations{"Zombie-Stand"};
+    Names crawlDeathAnimations{"Zombie-Crawl-Death"};
+    Names normalWalkAnimations{"Zombie-Walk"};
+    Names normalAttackAnimations{"Zombie-Crawler-Attack1", "Zombie-Crawler-Attack2"};
+    Names normalStandAnimations{"Zombie-Crawl"};
+    Names normalDeathAnimations{"Zombie-Deathinto-Crawl"};
     float timeStartedCrawling = 0.0f;
     bool canPounce = true;
     float pounceAttackDamage = 20.0f;
-    std::vector<std::string> pounceAttackAnimations{"Zombie-Pounce"};
+    Names pounceAttackAnimations{"Zombie-Pounce"};
     bool hasPounceHit = false;
     float lastPounceAttack = 0.0f;
     float POUNCE_ATTACK_COOLDOWN = 10.0f;

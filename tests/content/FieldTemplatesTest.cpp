@@ -87,7 +87,7 @@ TEST_F(FieldTemplatesTest, EveryUnitWalksOnTheFieldAndWearsBothSidesSkins) {
         ASSERT_NE(skeleton, nullptr) << path;
         EXPECT_TRUE(skeleton->SetSkin(unit->enemySkin)) << path;
         EXPECT_TRUE(skeleton->SetSkin(unit->skin)) << path;
-        for (const std::vector<std::string>* names :
+        for (const game::Unit::Names* names :
              {&unit->runAnimations, &unit->standAnimations, &unit->attackAnimations, &unit->deathAnimations,
               &unit->headShotDeathAnimations, &unit->headShotSpearDeathAnimations}) {
             EXPECT_FALSE(names->empty()) << path;

@@ -134,8 +134,8 @@ TEST_F(UnitMovementTest, PlayingTheSameAnimationAtTheSameSpeedDoesNotRestartIt) 
 TEST_F(UnitMovementTest, TheStandAndRunChoiceKeepsAnyEntryOfItsListThatPlays) {
     struct Case {
         const char* name;
-        std::vector<std::string> list;
-        std::vector<std::string> guardList;
+        Unit::Names list;
+        Unit::Names guardList;
         bool guarding;
         const char* playing;
         const char* expected; // "*" any entry of the list in effect
@@ -157,9 +157,9 @@ TEST_F(UnitMovementTest, TheStandAndRunChoiceKeepsAnyEntryOfItsListThatPlays) {
         u->runWhileBlockingAnimations = c.guardList;
         u->blockTime = c.guarding ? Now() : -100.0f;
         u->PlayAnimation(c.playing, true, 1.0f, 0, false);
-        const std::vector<std::string>& inEffect = c.guarding && !c.guardList.empty() ? c.guardList : c.list;
+        const Unit::Names& inEffect = c.guarding && !c.guardList.empty() ? c.guardList : c.list;
         for (int i = 0; i < 10; ++i) {
-            for (const std::string& choice : {u->StandChoice(), u->RunChoice()}) {
+            for (const engine::AnimationName& choice : {u->StandChoice(), u->RunChoice()}) {
                 if (std::string(c.expected) == "*")
                     EXPECT_NE(std::find(inEffect.begin(), inEffect.end(), choice), inEffect.end()) << c.name;
                 else

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationName.h"
 #include "engine/object/Math.h"
 
 namespace engine {
@@ -75,6 +76,14 @@ struct EventKey {
 class Animation {
 public:
     std::string name;
+    /// `name` resolved once, at the first ask (name an animation before it plays).
+    const AnimationName& Id() const {
+        if (!nameId.known) {
+            nameId.id = AnimationName(name);
+            nameId.known = true;
+        }
+        return nameId.id;
+    }
     float duration = 0;
     std::vector<std::shared_ptr<const Timeline>> timelines; ///< in the order the data lists them
     std::vector<EventKey> events;                           ///< sorted by time (stable)
@@ -90,6 +99,20 @@ public:
     static std::shared_ptr<Animation> FromBoneTimelines(const Animation& source, std::string name,
                                                         const SkeletonData& data,
                                                         const std::function<bool(const BoneData&)>& keep);
+
+private:
+    /// A copy resolves its own name again: it may be renamed.
+    struct LazyId {
+        LazyId() = default;
+        LazyId(const LazyId&) {}
+        LazyId& operator=(const LazyId&) {
+            known = false;
+            return *this;
+        }
+        AnimationName id;
+        bool known = false;
+    };
+    mutable LazyId nameId;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Skeleton.h"
 #include "engine/loop/Log.h"
@@ -19,6 +20,16 @@ constexpr int MAX_HANDOVERS = 256;
 float CycleOf(float trackTime, float end) { return end > 0 ? std::floor(trackTime / end) : 0.0f; }
 
 } // namespace
+
+/// Most frames pass nothing: a skeleton walks between its keys. When this holds,
+/// CollectEvents' full test would fail for every key and completion, and only the
+/// mark would move.
+inline bool AnimationState::PassesNothing(const TrackEntry& entry) {
+    const float from = entry.eventMark, to = entry.trackTime, end = entry.animationEnd;
+    return entry.aheadKnown && !entry.markInclusive && to >= from && to < entry.aheadAt &&
+           entry.aheadLoop == entry.loop && entry.aheadEnd == end &&
+           (!(entry.loop && end > 0) || CycleOf(to, end) == entry.aheadCycle);
+}
 
 // TrackEntry ------------------------------------------------------------------------
 
@@ -360,7 +371,10 @@ void AnimationState::CollectFrameEvents() {
     for (size_t i = 0; i < tracks.size(); ++i) {
         const std::shared_ptr<TrackEntry>& entry = tracks[i];
         if (!entry) continue;
-        if (!entry->empty) CollectEvents(entry);
+        if (!entry->empty) {
+            if (PassesNothing(*entry)) entry->eventMark = entry->trackTime;
+            else CollectEvents(entry);
+        }
         entry->applied = true;
     }
 }
@@ -387,8 +401,15 @@ void AnimationState::Apply() {
 
 void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& shared) {
     TrackEntry& entry = *shared;
+    if (PassesNothing(entry)) {
+        entry.eventMark = entry.trackTime;
+        return;
+    }
     const float from = entry.eventMark, to = entry.trackTime;
     const bool inclusive = entry.markInclusive;
+    const float end = entry.animationEnd;
+    const bool looping = entry.loop && end > 0;
+    entry.aheadKnown = false;
     entry.eventMark = to;
     entry.markInclusive = false;
     if (entry.empty || to < from) return;
@@ -398,9 +419,13 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& shared) {
     auto passes = [&](float t, bool allowInclusive) {
         return (t > from || (allowInclusive && inclusive && t == from)) && t <= to;
     };
+    // The first time after `to` that the next collection would test; infinity for none.
+    float ahead = std::numeric_limits<float>::infinity();
+    auto notice = [&](float t) {
+        if (t > to && t < ahead) ahead = t;
+    };
     const std::vector<EventKey>& keys = entry.animation->events;
-    const float end = entry.animationEnd;
-    if (entry.loop && end > 0) {
+    if (looping) {
         float first = CycleOf(from, end);
         const float last = CycleOf(to, end);
         if (last - first > MAX_CYCLES) first = last - MAX_CYCLES;
@@ -409,16 +434,25 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& shared) {
             for (const EventKey& key : keys) {
                 if (key.time > end) break;
                 if (passes(base + key.time, true)) pending.push_back({shared, &key, key.time});
+                if (cycle == last) notice(base + key.time);
             }
             if (passes(base + end, false)) pending.push_back({shared, nullptr, end});
+            if (cycle == last) notice(base + end);
         }
-        return;
+        entry.aheadCycle = last;
+    } else {
+        for (const EventKey& key : keys) {
+            if (key.time > end) break;
+            if (passes(key.time, true)) pending.push_back({shared, &key, key.time});
+            notice(key.time);
+        }
+        if (passes(end, true)) pending.push_back({shared, nullptr, end});
+        notice(end);
     }
-    for (const EventKey& key : keys) {
-        if (key.time > end) break;
-        if (passes(key.time, true)) pending.push_back({shared, &key, key.time});
-    }
-    if (passes(end, true)) pending.push_back({shared, nullptr, end});
+    entry.aheadKnown = true;
+    entry.aheadLoop = entry.loop;
+    entry.aheadEnd = end;
+    entry.aheadAt = ahead;
 }
 
 void AnimationState::DeliverEvents() {

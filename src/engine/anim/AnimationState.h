@@ -125,6 +125,8 @@ private:
     void ApplyMixingFrom(TrackEntry& to, float mix);
     /// Queues the events and completions of `entry` between its mark and its track time.
     void CollectEvents(const std::shared_ptr<TrackEntry>& entry);
+    /// True when a collection now would raise nothing and only move the entry's mark.
+    static bool PassesNothing(const TrackEntry& entry);
     std::shared_ptr<const Animation> Lookup(std::string_view animation) const;
 
     Skeleton& skeleton;

@@ -18,6 +18,8 @@ class TrackEntry {
 public:
     const Animation& GetAnimation() const { return *animation; }
     const std::string& AnimationName() const { return animation->name; }
+    /// The same name resolved: compares by a pointer.
+    const engine::AnimationName& AnimationId() const { return animation->Id(); }
     /// True for the placeholder that SetEmptyAnimation puts on a fading track.
     bool IsEmptyAnimation() const { return empty; }
     int TrackIndex() const { return trackIndex; }
@@ -62,6 +64,15 @@ private:
     /// exactly at it when `markInclusive`).
     float eventMark = 0;
     bool markInclusive = true;
+    /// What the last full collection saw ahead of its mark: the first track time at
+    /// which a key or the completion of the cycle it stood in could pass, for the same
+    /// `loop` and `animationEnd`. A collection ending before it, in that cycle, passes
+    /// nothing and only moves the mark.
+    bool aheadKnown = false;
+    bool aheadLoop = false;
+    float aheadEnd = 0;
+    float aheadCycle = 0;
+    float aheadAt = 0;
     bool applied = false;
     /// Attachment keys apply when the key in effect changes (or after a jump), so
     /// attachments that code set stay until the animation reaches its next key.

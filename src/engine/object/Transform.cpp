@@ -15,7 +15,7 @@ uint64_t versionCounter = 0;
 
 void Transform::Touch() { localVersion = ++versionCounter; }
 
-uint64_t Transform::Version() const {
+uint64_t Transform::ChainVersion() const {
     uint64_t v = localVersion;
     for (const GameObject* p = parent; p; p = p->GetTransform().parent) v = std::max(v, p->GetTransform().localVersion);
     return v;

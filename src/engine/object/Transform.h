@@ -57,7 +57,7 @@ public:
 
     /// Grows whenever this transform or one above it changes or is re-parented;
     /// readers such as physics fixtures compare it to know when to rebuild.
-    uint64_t Version() const;
+    uint64_t Version() const { return parent ? ChainVersion() : localVersion; }
 
 private:
     friend class GameObject;
@@ -72,6 +72,8 @@ private:
     /// A point of the parent's local space in world space.
     Vec3 ParentPoint(Vec3 point) const;
     void Touch();
+    /// Version() of a transform under a parent: the newest along the chain.
+    uint64_t ChainVersion() const;
 
     GameObject& owner;
     Vec3 localPosition{};

@@ -223,6 +223,53 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"EndsExactlyOnTheKey", "Attack", false, {0.1f, 0.2f}, {"Sound@0.1", "Hit@0.3"}}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
+// A frame between keys only moves the entry's mark; changes to the entry between
+// frames must still raise what the changed entry passes.
+struct EntryChangeCase {
+    const char* name;
+    const char* animation;
+    bool loop;
+    std::vector<float> before;
+    std::function<void(TrackEntry&)> change;
+    std::vector<float> after;
+    Lines expected; ///< raised by the frames after the change
+};
+
+class EntryChangeTest : public ::testing::TestWithParam<EntryChangeCase> {};
+
+TEST_P(EntryChangeTest, RaisesWhatTheChangedEntryPasses) {
+    const EntryChangeCase& c = GetParam();
+    Rig rig;
+    EventLog log(rig.state);
+    TrackEntry* entry = rig.state.SetAnimation(0, c.animation, c.loop);
+    ASSERT_NE(entry, nullptr);
+    for (float delta : c.before) rig.Step(delta);
+    log.Take();
+    c.change(*entry);
+    for (float delta : c.after) rig.Step(delta);
+    EXPECT_EQ(log.Take(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnimationState, EntryChangeTest,
+    ::testing::Values(
+        EntryChangeCase{"ShortenedOneShotCompletesAtItsNewEnd", "Attack", false, {0.2f},
+                        [](TrackEntry& e) { e.animationEnd = 0.25f; }, {0.06f}, {"complete:Attack"}},
+        EntryChangeCase{"OneShotTurnedIntoALoopRaisesTheNextCycle", "Attack", false, {0.65f},
+                        [](TrackEntry& e) { e.loop = true; }, {0.02f, 0.2f}, {"Sound@0.1"}},
+        EntryChangeCase{"LoopTurnedIntoAOneShotCompletesOnceAtItsEnd", "Walk", true, {0.6f},
+                        [](TrackEntry& e) { e.loop = false; }, {0.3f, 0.3f, 0.3f}, {"complete:Walk"}},
+        EntryChangeCase{"JumpBackRaisesTheKeyAgain", "Walk", true, {0.6f},
+                        [](TrackEntry& e) { e.SetTrackTime(0.4f); }, {0.05f, 0.05f, 0.05f}, {"Step@0.5"}},
+        EntryChangeCase{"JumpOntoAKeyRaisesIt", "Attack", false, {0.35f},
+                        [](TrackEntry& e) { e.SetTrackTime(0.1f); }, {0.01f}, {"Sound@0.1"}},
+        EntryChangeCase{"HeldEntryRaisesNothing", "Walk", true, {0.4f},
+                        [](TrackEntry& e) { e.timeScale = 0; }, {0.3f, 0.3f}, {}},
+        EntryChangeCase{"StretchedLoopWaitsForItsNewEnd", "Walk", true, {0.6f},
+                        [](TrackEntry& e) { e.animationEnd = 2.0f; }, {0.5f, 0.5f, 0.5f},
+                        {"complete:Walk", "Start@0"}}),
+    [](const ::testing::TestParamInfo<EntryChangeCase>& info) { return std::string(info.param.name); });
+
 TEST(AnimationStateTest, EventsCarryTheirKeyValuesOrTheDefinitionDefaults) {
     Rig rig;
     EventLog log(rig.state);
