@@ -32,6 +32,11 @@ constexpr float ARROW_DISTANCE = 1.0f;
 constexpr float ARROW_SECONDS = 0.1f;
 constexpr double TIP_SECONDS = 4.0;
 
+/// The commander would hold back a small army; an ambush comes all the same.
+void SendTheAmbush() {
+    if (Team* enemy = Game::instance ? Game::instance->enemyTeam.get() : nullptr) enemy->Attack();
+}
+
 void SlowMotion() { engine::Time::SetTimeScale(engine::Time::TimeScale() * (1.0f - SLOW_MOTION_EASE)); }
 
 void PointAt(const engine::GameObject* target) {
@@ -185,8 +190,12 @@ void AmbushLevel::BindSkipButton() {
     engine::GameObject* skip = hud ? hud->skipTutorialButton.Get() : nullptr;
     if (!skip) return; // the display is not ready yet: the next step tries again
     skipBound = true;
+    for (auto& [button, id] : skipListeners)
+        if (engine::Button* bound = button.Get()) bound->onClick.RemoveListener(id);
+    skipListeners.clear();
     for (engine::Button* button : skip->GetComponentsInChildren<engine::Button>(true))
-        button->onClick.AddListener(this, [this] { SkipTutorial(); });
+        skipListeners.emplace_back(engine::Handle<engine::Button>(button),
+                                   button->onClick.AddListener(this, [this] { SkipTutorial(); }));
     engine::PreferenceStore* store = engine::PreferenceStore::Current();
     if (store && store->GetInt(SEEN_KEY, 0) == 1) skip->SetActive(true);
 }
@@ -196,12 +205,16 @@ void AmbushLevel::BindSkipButton() {
 void AmbushLevel::Begin() {
     DisableAllInteractions();
     pauseSpawnGroups = true;
-    CommitLend(1, [] { ShopData::BuyItem(GOLD_RUSH, true); });
-    hustlesToSubtract = 1;
+    if (hustlesToSubtract == 0) {
+        CommitLend(1, [] { ShopData::BuyItem(GOLD_RUSH, true); });
+        hustlesToSubtract = 1;
+    }
     lastGoldRushCount = ShopData::GetNumberOfItemInInventory(GOLD_RUSH);
     if (HudInventory::instance) HudInventory::instance->UpdateInventory();
+    spellBarClosed = false;
     Go(&AmbushLevel::LetsGatherSomeResources, "tutorial_lets_gather");
     isInRailsTutorial = true;
+    skipBound = false;
     BindSkipButton();
 }
 
@@ -218,6 +231,11 @@ void AmbushLevel::WhatIsTheInventory() {
     if (!Hud::instance || !TutorialArrow::instance || !toggle) {
         engine::Time::SetTimeScale(1.0f);
         return;
+    }
+    // Closed once, so that opening it is a step the user takes.
+    if (!spellBarClosed && HudInventory::instance) {
+        HudInventory::instance->HideInventory();
+        spellBarClosed = true;
     }
     FixCameraToPosition(CameraEnd(false));
     const auto* image = toggle->Owner().GetComponentInChildren<engine::Image>(true);
@@ -263,6 +281,7 @@ void AmbushLevel::OhNoTheAmbushIsStarting() {
         if (HudInventory::instance) HudInventory::instance->HideInventory();
         ShowTutorialMessage("ambush_ambush");
         pauseSpawnGroups = false;
+        SendTheAmbush();
         FixCameraToPosition(CameraEnd(true));
     }
     if (timeInState > 10.0f) {
@@ -272,6 +291,7 @@ void AmbushLevel::OhNoTheAmbushIsStarting() {
 }
 
 void AmbushLevel::GarrisonYourTroops() {
+    SendTheAmbush();
     FixCameraToPosition(CameraEnd(false));
     ShowTutorialMessage("ambush_garrison");
     const Hud* hud = Hud::instance;
@@ -288,6 +308,7 @@ void AmbushLevel::GarrisonYourTroops() {
 }
 
 void AmbushLevel::WaitForArchersToKillTheOpponents() {
+    SendTheAmbush();
     const Hud* hud = Hud::instance;
     if (EnemyArmyGone()) {
         SlowMotion();

@@ -13,12 +13,16 @@
 // (LENT_GOLD_RUSH_KEY) are one commit with the inventory; a gold rush cast while the
 // lend is held uses the lend; leaving the level takes back a lend still held, and a
 // lend a killed run left held is taken back when this level next loads.
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/object/FieldCodec.h"
+#include "engine/object/Handle.h"
 #include "modes/SunsetLevel.h"
 
-namespace engine { class GameObject; class Toggle; }
+namespace engine { class Button; class GameObject; class Toggle; }
 
 namespace game {
 
@@ -73,6 +77,8 @@ private:
     static void SetShopButtonEnabled(bool on);
 
     bool skipBound = false;
+    bool spellBarClosed = false;
+    std::vector<std::pair<engine::Handle<engine::Button>, uint64_t>> skipListeners;
     int32_t lastGoldRushCount = -1;
 };
 
