@@ -1,9 +1,14 @@
 #include "modes/RegisterModesTypes.h"
 
 #include "engine/object/TypeRegistry.h"
+#include "modes/AmbushLevel.h"
+#include "modes/ArenaLevel.h"
 #include "modes/EndlessDeads.h"
 #include "modes/EndlessDeadsBarricadeUpgrade.h"
+#include "modes/LastAmbushLevel.h"
 #include "modes/Personality.h"
+#include "modes/RivorezuraCounterLevel.h"
+#include "modes/SunsetLevel.h"
 #include "modes/TournamentLevel.h"
 #include "modes/Tutorial.h"
 #include "modes/TutorialArrow.h"
@@ -17,6 +22,11 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     EndlessDeadsBarricadeUpgrade::Register(registry);
     TutorialArrow::Register(registry);
     Tutorial::Register(registry);
+    SunsetLevel::Register(registry);
+    AmbushLevel::Register(registry);
+    LastAmbushLevel::Register(registry);
+    RivorezuraCounterLevel::Register(registry);
+    ArenaLevel::Register(registry);
 }
 
 } // namespace game

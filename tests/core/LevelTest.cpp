@@ -553,7 +553,12 @@ TEST_F(LevelTest, EveryCampaignLevelLoadsWithEveryFieldAndItsUnlockedKinds) {
         ASSERT_NE(tree, nullptr);
         ASSERT_TRUE(tree->contains("components"));
         const Json& component = (*tree)["components"][0];
-        EXPECT_EQ(component.value("type", ""), "Level");
+        // The plain level or one of its variants.
+        engine::GameObject* made = templates->Instantiate(path);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made->GetComponent<game::Level>(), nullptr) << component.value("type", "");
+        made->SetActive(false);
+        engine::GameObject::Destroy(made);
         EXPECT_EQ(tree->value("tag", ""), "Level");
         for (const char* key : levelKeys) EXPECT_TRUE(component.contains(key)) << key;
         for (const char* side : {"friendlyTeam", "enemyTeam"})
