@@ -3,6 +3,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "modes/EndlessDeads.h"
 #include "modes/EndlessDeadsBarricadeUpgrade.h"
+#include "modes/GiantBossLevel.h"
 #include "modes/Personality.h"
 #include "modes/TournamentLevel.h"
 #include "modes/TutorialArrow.h"
@@ -15,6 +16,7 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     EndlessDeads::Register(registry);
     EndlessDeadsBarricadeUpgrade::Register(registry);
     TutorialArrow::Register(registry);
+    GiantBossLevel::Register(registry);
 }
 
 } // namespace game
