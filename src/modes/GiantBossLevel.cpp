@@ -137,6 +137,20 @@ void SetTapPrompt(bool shown) {
     prompt->SetActive(shown);
 }
 
+/// A unit taken from the pool without joining a side has not looked up its
+/// skeleton and body yet; the ending only plays its animations.
+void FindActingParts(Unit& unit) {
+    engine::GameObject& self = unit.Owner();
+    if (!unit.skeletonAnimation) unit.skeletonAnimation = self.GetComponentInChildren<engine::SkeletonAnimation>();
+    if (!unit.skeletonRenderer && unit.skeletonAnimation)
+        unit.skeletonRenderer = unit.skeletonAnimation->Owner().GetComponentInChildren<engine::Renderer>();
+    if (!unit.rigidbody2d) unit.rigidbody2d = self.GetComponent<engine::Rigidbody2D>();
+    if (engine::Rigidbody2D* body = unit.rigidbody2d.Get()) {
+        body->SetVelocity({0.0f, 0.0f});
+        body->SetBodyType(engine::Rigidbody2D::BodyType::KINEMATIC);
+    }
+}
+
 bool PressIsDown() { return engine::Input::TouchCount() > 0 || engine::Input::GetMouseButton(0); }
 
 } // namespace
@@ -372,6 +386,7 @@ void GiantBossLevel::SpawnVuvivazu() {
     if (runner) {
         vuvivazu = runner;
         runner->SetEnabled(false);
+        FindActingParts(*runner);
         const engine::Vec3 giantAt = giant ? PositionOf(*giant) : engine::Vec3{};
         object->GetTransform().SetPosition({giantAt.x - Game::ScreenWidth(), giantAt.y, 0.0f});
         runner->team = game ? game->friendlyTeam.get() : nullptr;

@@ -18,6 +18,9 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/anim/AnimationState.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/TrackEntry.h"
 #include "engine/render/Camera.h"
 #include "interface/Hud.h"
 #include "menus/MenuFixture.h"
@@ -263,6 +266,22 @@ TEST_P(FinaleScreenshot, TheStruggleShowsTheTapPromptOverTheGrabbingGiant) {
                 if (r > 120 && g < 60) ++red;
             }
     EXPECT_GT(red, 40) << "the giant's deep red";
+
+    // The Vuvivazu hangs in the giant's grip, lifted off the ground.
+    ASSERT_TRUE(level.vuvivazu->skeletonAnimation);
+    const engine::TrackEntry* lifted = level.vuvivazu->skeletonAnimation->State()->GetCurrent(0);
+    ASSERT_NE(lifted, nullptr);
+    EXPECT_EQ(lifted->AnimationName(), "Vuvivazu-Lifted");
+    const engine::Vec3 feet = level.vuvivazu->Owner().GetTransform().Position();
+    const engine::Vec3 held = engine::Camera::Main()->WorldToScreenPoint({feet.x, feet.y + 2.6f, feet.z});
+    int body = 0;
+    for (int x = static_cast<int>(held.x) - 40; x < static_cast<int>(held.x) + 40; ++x)
+        for (int y = static_cast<int>(held.y) - 60; y < static_cast<int>(held.y) + 60; ++y)
+            if (inside(x, y)) {
+                const uint32_t p = at(x, y);
+                if (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 120) ++body;
+            }
+    EXPECT_GT(body, 30) << "the user's dark ink up in the giant's hand";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FinaleScreenshot, ::testing::Values(ScreenCase{1280, 720}, ScreenCase{1024, 768}));
