@@ -156,6 +156,8 @@ public:
     static bool ShouldLoadRetina();
     /// Eases the camera a tenth of the way toward an x (scripted levels, every frame).
     void FixCameraToPosition(float targetX);
+    /// An x kept inside the camera's travel (the field's edges, half a screen in).
+    static float ClampToCameraTravel(float x);
     bool ShouldUnitBeDepressedForLosing(const Unit& unit) const;
     bool IsPersonalityType(PersonalityType t) const;
 

@@ -375,6 +375,12 @@ void Level::EndOfGameCheeringAndStatueFall() {
     const Statue* statue = userWon ? game->enemyStatue.Get() : game->friendlyStatue.Get();
     if (!statue) statue = userWon ? game->friendlyStatue.Get() : game->enemyStatue.Get();
     if (!statue) return;
+    FixCameraToPosition(ClampToCameraTravel(statue->Owner().GetTransform().Position().x));
+}
+
+float Level::ClampToCameraTravel(float x) {
+    Game* game = Game::instance;
+    if (!game) return x;
     const float width = Game::ScreenWidth();
     const float leftEnd = game->screenEdgeLeft ? game->screenEdgeLeft->GetTransform().Position().x : 0.0f;
     const float rightEnd = game->screenEdgeRight ? game->screenEdgeRight->GetTransform().Position().x : 0.0f;
@@ -386,8 +392,7 @@ void Level::EndOfGameCheeringAndStatueFall() {
     };
     const float minX = inner(game->screenEdgeLeft.Get(), true, leftEnd) + width / 2.0f;
     const float maxX = inner(game->screenEdgeRight.Get(), false, rightEnd) - width / 2.0f;
-    const float target = std::min(maxX, std::max(minX, statue->Owner().GetTransform().Position().x));
-    FixCameraToPosition(target);
+    return std::min(maxX, std::max(minX, x));
 }
 
 void Level::FixCameraToPosition(float targetX) {

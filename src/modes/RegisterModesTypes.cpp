@@ -5,6 +5,7 @@
 #include "modes/ArenaLevel.h"
 #include "modes/EndlessDeads.h"
 #include "modes/EndlessDeadsBarricadeUpgrade.h"
+#include "modes/GiantBossLevel.h"
 #include "modes/LastAmbushLevel.h"
 #include "modes/Personality.h"
 #include "modes/RivorezuraCounterLevel.h"
@@ -27,6 +28,7 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     LastAmbushLevel::Register(registry);
     RivorezuraCounterLevel::Register(registry);
     ArenaLevel::Register(registry);
+    GiantBossLevel::Register(registry);
 }
 
 } // namespace game

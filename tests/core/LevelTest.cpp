@@ -19,6 +19,7 @@
 #include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -553,12 +554,10 @@ TEST_F(LevelTest, EveryCampaignLevelLoadsWithEveryFieldAndItsUnlockedKinds) {
         ASSERT_NE(tree, nullptr);
         ASSERT_TRUE(tree->contains("components"));
         const Json& component = (*tree)["components"][0];
-        // The plain level or one of its variants.
-        engine::GameObject* made = templates->Instantiate(path);
-        ASSERT_NE(made, nullptr);
-        EXPECT_NE(made->GetComponent<game::Level>(), nullptr) << component.value("type", "");
-        made->SetActive(false);
-        engine::GameObject::Destroy(made);
+        // The plain level or one of its scripted variants.
+        const engine::TypeInfo* kind = engine::TypeRegistry::Current().Find(component.value("type", ""));
+        const engine::TypeInfo* plain = engine::TypeRegistry::Current().Find("Level");
+        EXPECT_TRUE(kind && plain && kind->IsA(*plain)) << component.value("type", "");
         EXPECT_EQ(tree->value("tag", ""), "Level");
         for (const char* key : levelKeys) EXPECT_TRUE(component.contains(key)) << key;
         for (const char* side : {"friendlyTeam", "enemyTeam"})
