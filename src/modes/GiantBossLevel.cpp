@@ -84,7 +84,7 @@ engine::Skeleton* SkeletonOf(const Unit* unit) { return unit ? unit->GetSkeleton
 /// Plays the first of the names the unit's skeleton has, so a skeleton lacking the
 /// scripted animation still moves (the kind's own animation stands in).
 void PlayAnimation(Unit* unit, std::initializer_list<std::string_view> names, bool loop,
-                   const std::vector<std::string>& fallback = {}) {
+                   const Unit::Names& fallback = {}) {
     engine::SkeletonAnimation* animation = unit ? unit->skeletonAnimation.Get() : nullptr;
     engine::Skeleton* skeleton = animation ? animation->GetSkeleton() : nullptr;
     if (!skeleton || !animation->State()) return;
@@ -93,7 +93,7 @@ void PlayAnimation(Unit* unit, std::initializer_list<std::string_view> names, bo
             animation->State()->SetAnimation(0, name, loop);
             return;
         }
-    for (const std::string& name : fallback)
+    for (const engine::AnimationName& name : fallback)
         if (skeleton->FindAnimation(name)) {
             animation->State()->SetAnimation(0, name, loop);
             return;
