@@ -221,6 +221,16 @@ void SoundManager::Register(engine::TypeRegistry& registry) {
         .Field("mixer", &SoundManager::mixer, "mixer resource with the five groups");
 }
 
+void SoundManager::ApplySoundSettings(const engine::ResourceRef& mixer) {
+    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    if (!audio) return;
+    const std::string snapshot = SoundSettingsData::GetAudioMixerSnapshotName();
+    engine::ResourceIndex* index = engine::ResourceIndex::Current();
+    if (!audio->Mixer().HasSnapshot(snapshot) && index && !mixer.Empty())
+        audio->SetMixer(engine::AudioMixer::Load(*index, mixer.path));
+    audio->Mixer().TransitionTo(snapshot, SNAPSHOT_SECONDS);
+}
+
 void SoundManager::ResetProcessState() {
     instance = nullptr;
     hasInit = false;

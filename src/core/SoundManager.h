@@ -45,6 +45,11 @@ public:
 
     /// Makes sure the manager exists and is set up, ready to play at once.
     static void Init();
+    /// Moves the mixer to the snapshot of the stored music and effects switches over
+    /// SNAPSHOT_SECONDS; `mixer` is the resource that has the snapshots, taken when the
+    /// running mixer lacks them. Silent runs and runs without audio do nothing.
+    static void ApplySoundSettings(const engine::ResourceRef& mixer);
+    static constexpr float SNAPSHOT_SECONDS = 0.5f;
     void Load(bool preload);
     /// Where the main camera is (the origin without one): sounds of the whole field play there.
     static engine::Vec3 CameraPosition();

@@ -1,6 +1,7 @@
 #include "interface/PauseMenu.h"
 
 #include "core/Level.h"
+#include "core/SoundManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ResourceIndex.h"
 #include "engine/loop/Time.h"
@@ -60,15 +61,7 @@ void PauseMenu::SoundToggle() {
 
 void PauseMenu::AskAreYouSure() { Show(areyouSure, true); }
 
-void PauseMenu::ApplySnapshot() const {
-    engine::AudioSystem* audio = engine::AudioSystem::Current();
-    if (!audio) return;
-    const std::string snapshot = SoundSettingsData::GetAudioMixerSnapshotName();
-    engine::ResourceIndex* index = engine::ResourceIndex::Current();
-    if (!audio->Mixer().HasSnapshot(snapshot) && index && !audioMixer.Empty())
-        audio->SetMixer(engine::AudioMixer::Load(*index, audioMixer.path));
-    audio->Mixer().TransitionTo(snapshot, SNAPSHOT_SECONDS);
-}
+void PauseMenu::ApplySnapshot() const { SoundManager::ApplySoundSettings(audioMixer); }
 
 void PauseMenu::Register(engine::TypeRegistry& registry) {
     registry.Add<PauseMenu>("PauseMenu")

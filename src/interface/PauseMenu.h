@@ -21,8 +21,6 @@ public:
     engine::ObjectRef<engine::GameObject> campaignMenu, tournamentMenu, endlessDeadMenu;
     engine::ObjectRef<engine::GameObject> areyouSure; ///< the confirmation, hidden on opening
 
-    /// Seconds the mixer takes to a new snapshot.
-    static constexpr float SNAPSHOT_SECONDS = 0.5f;
 
     /// Binds the two toggles.
     void OnCreate() override;

@@ -62,7 +62,7 @@ void MainMenu::Start() {
             engine::Log::Warning("MainMenu: the services template \"", googleAnalyticsPrefab.path, "\" is missing");
     }
 
-    menuflow::ApplySoundSettings(audioMixer);
+    SoundManager::ApplySoundSettings(audioMixer);
     // Showing the stored switch must not store it again.
     if (engine::Toggle* toggle = musicToggle.Get()) toggle->SetIsOn(SoundSettingsData::IsMusicEnabled(), false);
 
@@ -127,7 +127,7 @@ void MainMenu::CreditsButton() { menuflow::LoadScene(*this, "Credits", false); }
 
 void MainMenu::MusicToggle() {
     if (engine::Toggle* toggle = musicToggle.Get()) SoundSettingsData::SetMusicEnabled(toggle->isOn);
-    menuflow::ApplySoundSettings(audioMixer);
+    SoundManager::ApplySoundSettings(audioMixer);
 }
 
 void MainMenu::Register(engine::TypeRegistry& registry) {

@@ -2,12 +2,9 @@
 
 #include "core/LoadingScreen.h"
 #include "core/SoundManager.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/content/ResourceIndex.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "engine/store/PreferenceStore.h"
-#include "progress/SoundSettingsData.h"
 
 namespace game::menuflow {
 
@@ -28,14 +25,5 @@ void OpenTournamentOrAsk(engine::Component& host, engine::GameObject* confirmati
     if (confirmation) confirmation->SetActive(true);
 }
 
-void ApplySoundSettings(const engine::ResourceRef& mixer) {
-    engine::AudioSystem* audio = engine::AudioSystem::Current();
-    if (!audio) return;
-    const std::string snapshot = SoundSettingsData::GetAudioMixerSnapshotName();
-    engine::ResourceIndex* index = engine::ResourceIndex::Current();
-    if (!audio->Mixer().HasSnapshot(snapshot) && index && !mixer.Empty())
-        audio->SetMixer(engine::AudioMixer::Load(*index, mixer.path));
-    audio->Mixer().TransitionTo(snapshot, SNAPSHOT_SECONDS);
-}
 
 } // namespace game::menuflow

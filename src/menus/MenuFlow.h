@@ -1,10 +1,8 @@
 #pragma once
 // What the front-end menus share when they lead somewhere: the scene change through
-// the loading screen, the end of the menu music before a match or the shop, the
-// tournament's gate on the tutorial, and the sound switches' mixer snapshot.
+// the loading screen, the end of the menu music before a match or the shop, and the
+// tournament's gate on the tutorial.
 #include <string>
-
-#include "engine/object/FieldCodec.h"
 
 namespace engine { class Component; class GameObject; }
 
@@ -16,8 +14,6 @@ constexpr float MINIMUM_LOADING_TIME = 0.25f;
 inline const std::string TOURNAMENT_SCENE = "Tournament";
 /// The preference that is 1 once the user has reached the tutorial's statue step.
 inline const std::string SEEN_TUTORIAL_KEY = "hasSeenTheTutorial";
-/// Seconds the mixer takes to reach a sound setting's snapshot.
-constexpr float SNAPSHOT_SECONDS = 0.5f;
 
 /// Loads `scene` through the loading screen, the routine running on `host`.
 void LoadScene(engine::Component& host, const std::string& scene, bool showImage);
@@ -26,8 +22,5 @@ void DestroyMenuMusic();
 /// The tournament when the user has seen the tutorial's statue step; otherwise
 /// shows `confirmation` (when set) and loads nothing.
 void OpenTournamentOrAsk(engine::Component& host, engine::GameObject* confirmation);
-/// Moves the mixer to the snapshot of the stored sound switches; `mixer` is the
-/// resource that has the snapshots, taken when the running mixer lacks them.
-void ApplySoundSettings(const engine::ResourceRef& mixer);
 
 } // namespace game::menuflow
