@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the campaign menu and the shop shell: the scenes "CampaignMenu" and
-"Shop", the menus' small vector icons and one preview picture per campaign level.
+"""Writes the campaign menu: the scene "CampaignMenu", the menus' small vector
+icons and one preview picture per campaign level.
 
   content/scenes/CampaignMenu.json   the save-slot list and the difficulty choice
-  content/scenes/Shop.json           the shop's parchment frame, counter, back and ready
   content/Interface/Menus/*.json     icons (back arrow, gem, difficulty marks, plus)
   content/Interface/LevelPreviews/LevelN.json
                                      the level's field at its time of day, 1.6 x 0.9 units
@@ -448,33 +447,6 @@ def campaign_menu_scene():
     return {"objects": [camera(), menu_music(), ui]}
 
 
-# --- the shop shell ------------------------------------------------------------------
-
-def shop_scene():
-    root = "ShopCanvas/Shop/"
-    frame = node("Frame", stretch(28), [image(PARCHMENT, corner=40, outline=8)], [
-        # The tabs stand here along the top; the cards fill the space below them.
-        node("TabsRow", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, 120)),
-             [image("#E7D7AF", corner=20, outline=4)]),
-        node("Cards", rect((0, 0), (1, 1), pos=(0, -45), size=(-80, -580)),
-             [image("#EADCB8", corner=24)]),
-    ])
-    counter = node("GemCounter", rect((1, 1), pivot=(1, 1), pos=(-70, -64), size=(340, 100)),
-                   [image(BUTTON, corner=50, outline=4)], [
-                       picture("Gem", "Interface/Menus/Gem", rect((0, 0.5), pos=(56, 0), size=(84, 84))),
-                       label("GemsText", rect((0, 0), (1, 1), pos=(40, 0), size=(-120, 0)),
-                             raw="0", size=48, bold=True, align="RIGHT"),
-                   ])
-    ready = button("ReadyButton", rect((1, 0), pivot=(1, 0), pos=(-70, 60), size=(380, 120)), "Shop.ReadyButton",
-                   key="SHOP_READY", size=48, color=GOLD, active=False)
-    shop = {"type": "Shop", "gemsText": root + "GemCounter/GemsText", "readyButton": root + "ReadyButton"}
-    ui = canvas("ShopCanvas", [
-        node("Backdrop", stretch(), [image("#3A2C1E")]),
-        node("Shop", stretch(), [shop], [frame, counter, back_button("BackButton", "Shop.BackButton", "SHOP_BACK", inset=(70, 60)), ready]),
-    ])
-    return {"objects": [camera(), ui]}
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -494,7 +466,6 @@ def main():
     for name, sprite in icons.items():
         write(os.path.join(out, "Interface", "Menus", name + ".json"), sprite)
     write(os.path.join(out, "scenes", "CampaignMenu.json"), campaign_menu_scene())
-    write(os.path.join(out, "scenes", "Shop.json"), shop_scene())
 
 
 if __name__ == "__main__":

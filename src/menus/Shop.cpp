@@ -127,6 +127,11 @@ void Shop::Register(engine::TypeRegistry& registry) {
     registry.Add<Shop>("Shop")
         .Field("gemsText", &Shop::gemsText, "the gem counter")
         .Field("readyButton", &Shop::readyButton, "shown only while the back action leads to the map")
+        .Field("gemShop", &Shop::gemShop, "the gem panel")
+        .Field("itemMenu", &Shop::itemMenu, "the item tab")
+        .Field("skinMenu", &Shop::skinMenu, "the skins tab")
+        .Field("chestsMenu", &Shop::chestsMenu, "the chests tab")
+        .Field("openLootBoxScreen", &Shop::openLootBoxScreen, "the chest screen placed inside the shop")
         .Method("BackButton", &Shop::BackButton)
         .Method("Back", &Shop::Back)
         .Method("ReadyButton", &Shop::ReadyButton);

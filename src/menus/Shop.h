@@ -31,6 +31,13 @@ public:
     engine::ObjectRef<engine::Text> gemsText;
     /// Shown exactly while the back action leads to the map.
     engine::ObjectRef<engine::GameObject> readyButton;
+    /// The gem panel and the three tabs.
+    engine::ObjectRef<engine::GameObject> gemShop;
+    engine::ObjectRef<engine::GameObject> itemMenu;
+    engine::ObjectRef<engine::GameObject> skinMenu;
+    engine::ObjectRef<engine::GameObject> chestsMenu;
+    /// A chest-opening screen placed inside the shop, hidden when the shop is created.
+    engine::ObjectRef<engine::GameObject> openLootBoxScreen;
     /// The gem counter's value, which flying gems raise as they land, and its easing speed.
     float gems = 0;
     float gemVelocity = 0;
