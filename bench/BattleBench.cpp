@@ -1,4 +1,4 @@
-// Whole battles, headless, on the match scene with Level1 for 120 s of game time:
+// Whole battles, headless, on the match scene with Level2 for 120 s of game time:
 // 40 units a side of every kind the level lets its sides build, and a side of 40
 // against a night's worth of the dead (150, every kind). Fallen units are replaced
 // each second so the field stays full, both sides are kept attacking, and the statues

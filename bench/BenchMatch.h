@@ -1,5 +1,5 @@
 #pragma once
-// The match scene with Level1 over the game's own content, as the benchmarks play it:
+// The match scene with Level2 over the game's own content, as the benchmarks play it:
 // a fresh data folder, the seeded random source, silent sound, both statues made
 // unbreakable, and each side kept at its roster's count of living units, attacking.
 // Drawn, it also has the localized interface and a headless render system at
@@ -93,7 +93,7 @@ public:
         engine->AddSystem(&animation);
         engine->AddSystem(audio.get());
 
-        game::Game::levelToLoad = "Level1";
+        game::Game::levelToLoad = "Level2";
         engine->Scenes().LoadScene("Game");
         engine->Frame(engine::Engine::HEADLESS_DELTA);
         game::Game* match = game::Game::instance;

@@ -1,5 +1,5 @@
 // The drawing cost of a crowded match on the software path: the match scene with
-// Level1 at 1280 × 720, 40 units a side kept on the field (fallen ones replaced each
+// Level2 at 1280 × 720, 40 units a side kept on the field (fallen ones replaced each
 // second, statues unbreakable), so effects, damage numbers and the whole display are
 // on screen. BM_DrawnMatchFrame times RenderSystem::Render alone, the simulation's
 // frame in between left out; BM_StillMatchFrame draws the same moment again and

@@ -1,5 +1,5 @@
-// A whole headless match of Level1 as the executable plays it (`--headless --scene
-// Game --level Level1`, no input, a fixed seed): from the start of the run to the end
+// A whole headless match of Level2 as the executable plays it (`--headless --scene
+// Game --level Level2`, no input, a fixed seed): from the start of the run to the end
 // step, with no screenshot, so no frame is drawn. The figure is the simulated speed:
 // game seconds per real second (the "speedup" counter).
 #include <benchmark/benchmark.h>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_HeadlessMatchOfLevel1ToItsEnd(benchmark::State& state) {
+void BM_HeadlessMatchOfLevel2ToItsEnd(benchmark::State& state) {
     double simulated = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -24,7 +24,7 @@ void BM_HeadlessMatchOfLevel1ToItsEnd(benchmark::State& state) {
         app::Options options;
         options.headless = true;
         options.scene = "Game";
-        options.level = "Level1";
+        options.level = "Level2";
         options.seed = 7;
         options.dataDir = folder;
         options.contentDir = STATUEFALL_SOURCE_CONTENT;
@@ -44,6 +44,6 @@ void BM_HeadlessMatchOfLevel1ToItsEnd(benchmark::State& state) {
     state.counters["game_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
     state.counters["speedup"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HeadlessMatchOfLevel1ToItsEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessMatchOfLevel2ToItsEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

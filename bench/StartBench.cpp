@@ -1,5 +1,5 @@
 // A cold start: from the command line to the end of the first frame of "Game" on
-// Level1, headless, as `statuefall --headless --scene Game --level Level1 --frames 1`
+// Level2, headless, as `statuefall --headless --scene Game --level Level2 --frames 1`
 // runs it (content index, settings, store, type registry, templates, the scene, the
 // first frame drawn). The target is under 200 ms. Caches the process keeps between
 // runs (parsed skeletons) are cleared first; fonts and the loader's code stay warm,
@@ -27,7 +27,7 @@ void BM_StartToFirstFrameOfGame(benchmark::State& state) {
     options.headless = true;
     options.frames = 1;
     options.scene = "Game";
-    options.level = "Level1";
+    options.level = "Level2";
     options.seed = 1;
     options.contentDir = STATUEFALL_SOURCE_CONTENT;
     int run = 0;

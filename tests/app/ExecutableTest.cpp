@@ -70,7 +70,7 @@ protected:
         return outcome;
     }
 
-    // The game's content with one more level, Levels/Test/<name>, made from Level1 by `change`.
+    // The game's content with one more level, Levels/Test/<name>, made from the tests' plain level by `change`.
     template <typename Change> fs::path ContentWithLevel(const std::string& name, Change change) {
         const fs::path source = STATUEFALL_SOURCE_CONTENT;
         const fs::path content = folder / "content";
@@ -79,7 +79,7 @@ protected:
             if (entry.path().filename() != "Levels") fs::create_symlink(fs::canonical(entry.path()), content / entry.path().filename());
         for (const auto& entry : fs::directory_iterator(source / "Levels"))
             fs::create_symlink(fs::canonical(entry.path()), content / "Levels" / entry.path().filename());
-        engine::Json level = engine::Json::parse(ReadAll(source / "Levels" / "Level1.json"));
+        engine::Json level = engine::Json::parse(ReadAll(fs::path(STATUEFALL_TEST_CONTENT) / "Levels" / "Skirmish.json"));
         change(level);
         level["name"] = name;
         std::ofstream(content / "Levels" / "Test" / (name + ".json")) << level.dump(1);
@@ -124,9 +124,9 @@ TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
 
 TEST_F(ExecutableTest, HeadlessRunDrawsOnlyTheFrameItsScreenshotKeeps) {
     const fs::path shot = folder / "shot.png";
-    Outcome plain = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level1", "--seed", "3",
+    Outcome plain = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level2", "--seed", "3",
                          "--data-dir", (folder / "a").string()});
-    Outcome pictured = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level1", "--seed", "3",
+    Outcome pictured = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level2", "--seed", "3",
                             "--data-dir", (folder / "b").string(), "--screenshot", shot.string()});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     ASSERT_EQ(pictured.exitCode, 0) << pictured.err;

@@ -108,9 +108,9 @@ TEST_F(HeadlessDrawingTest, ASeededMatchEndsAlikeDrawnOrNot) {
     // it, and the whole match stays quick enough for the sanitizer build.
     uint64_t frame = 0;
     engine::Random::Seed(11);
-    const Outcome drawn = Play("Level1", [&frame] { return frame++ % 4 == 0; });
+    const Outcome drawn = Play("Skirmish", [&frame] { return frame++ % 4 == 0; });
     engine::Random::Seed(11);
-    const Outcome undrawn = Play("Level1", [] { return false; });
+    const Outcome undrawn = Play("Skirmish", [] { return false; });
     ASSERT_NE(drawn.winner, "none") << "the match is played to its end";
     EXPECT_GE(drawn.drawn, drawn.frames / 4);
     EXPECT_EQ(undrawn.drawn, 0u);
@@ -123,9 +123,9 @@ TEST_F(HeadlessDrawingTest, TheFrameAskedForShowsWhatItShowedWhenEveryFrameWasDr
     constexpr int FRAMES = 600; // the armies are out and moving
     std::vector<uint32_t> everyFrame, onlyTheLast;
     engine::Random::Seed(5);
-    const Outcome drawn = Play("Level1", nullptr, FRAMES, &everyFrame);
+    const Outcome drawn = Play("Skirmish", nullptr, FRAMES, &everyFrame);
     engine::Random::Seed(5);
-    const Outcome asked = Play("Level1", [] { return false; }, FRAMES, &onlyTheLast);
+    const Outcome asked = Play("Skirmish", [] { return false; }, FRAMES, &onlyTheLast);
     EXPECT_EQ(asked.drawn, 1u);
     EXPECT_EQ(asked.hash, drawn.hash);
     ASSERT_EQ(everyFrame.size(), static_cast<size_t>(WIDTH * HEIGHT));
@@ -140,7 +140,7 @@ TEST_F(HeadlessDrawingTest, ATestCanAskForOneDrawnFrameAmongUndrawnOnes) {
     testsupport::HeadlessScreen screen;
     ASSERT_TRUE(screen.Open(*engine, *input, *index, WIDTH, HEIGHT));
     engine->DrawOnlyWhen([] { return false; });
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(30);
     const uint64_t before = engine->DrawnFrames();
     engine->DrawNextFrame();

@@ -264,7 +264,7 @@ namespace {
 class AssetCacheMatchTest : public matchtest::MatchFixture {};
 
 TEST_F(AssetCacheMatchTest, TheMatchSceneBuildsTheCacheAndLeavingItEmptiesIt) {
-    StartMatch("Level1", false);
+    StartMatch("Skirmish", false);
     EXPECT_TRUE(AssetCache::DidInit());
     LoadScene("Placeholder");
     EXPECT_FALSE(AssetCache::DidInit());

@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam && match.friendlyStatue && match.enemyStatue);
     for (game::Statue* statue : {match.friendlyStatue.Get(), match.enemyStatue.Get()}) statue->SetHealth(1000000000);
     match.friendlyTeam->Attack();
@@ -96,7 +96,7 @@ TEST_F(BattleAllocationTest, AWarmBattleAllocatesNothing) {
 }
 
 TEST_F(DrawnBattleAllocationTest, AWarmDrawnFrameBuildsNothingAgain) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam && match.friendlyStatue && match.enemyStatue);
     ASSERT_TRUE(screen.render->Rasterized());
     for (game::Statue* statue : {match.friendlyStatue.Get(), match.enemyStatue.Get()}) statue->SetHealth(1000000000);

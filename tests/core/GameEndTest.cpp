@@ -714,7 +714,7 @@ protected:
 };
 
 TEST_F(GameEndScenario, AWonMatchShowsTheWinScreenFourSecondsLaterAndContinueLeavesForTheArmory) {
-    Game& match = StartMatch("Level1");
+    Game& match = StartMatch("Skirmish");
     ASSERT_NE(Hud::instance, nullptr);
     ASSERT_TRUE(Hud::instance->winScreen);
     RunGameSeconds(1.0);
@@ -745,7 +745,7 @@ TEST_F(GameEndScenario, AWonMatchShowsTheWinScreenFourSecondsLaterAndContinueLea
 }
 
 TEST_F(GameEndScenario, ALostMatchShowsTheDefeatScreenThreeSecondsLater) {
-    Game& match = StartMatch("Level1");
+    Game& match = StartMatch("Skirmish");
     RunGameSeconds(1.0);
     match.Lose();
     RunGameSeconds(2.9);

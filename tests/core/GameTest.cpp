@@ -137,17 +137,17 @@ protected:
         engine::TypeRegistry::Current().Add<EndlessTestLevel>("EndlessTestLevel").Base<Level>();
     }
 
-    static engine::Json ReadSource(const std::string& relative) {
-        std::ifstream in(std::string(STATUEFALL_SOURCE_CONTENT) + "/" + relative);
+    static engine::Json ReadSource(const std::string& relative, const char* root = STATUEFALL_SOURCE_CONTENT) {
+        std::ifstream in(std::string(root) + "/" + relative);
         std::stringstream text;
         text << in.rdbuf();
         return engine::Json::parse(text.str());
     }
 
-    /// Adds "Levels/Test/<name>": the first level with the given Level fields replaced
+    /// Adds "Levels/Test/<name>": the plain level with the given Level fields replaced
     /// (and, when `type` is given, another level class).
     std::string TestLevel(const std::string& name, const engine::Json& fields, const std::string& type = "") {
-        engine::Json level = ReadSource("Levels/Level1.json");
+        engine::Json level = ReadSource("Levels/Skirmish.json", STATUEFALL_TEST_CONTENT);
         engine::Json& component = level["components"][0];
         for (auto it = fields.begin(); it != fields.end(); ++it) component[it.key()] = it.value();
         if (!type.empty()) component["type"] = type;
@@ -175,10 +175,10 @@ protected:
 };
 
 TEST_F(GameMatchTest, StartUpBuildsTheMatchBehindTheBriefing) {
-    Game& game = StartMatch("Level1", false);
+    Game& game = StartMatch("Skirmish", false);
     EXPECT_EQ(Game::instance, &game);
     ASSERT_NE(Level::instance, nullptr);
-    EXPECT_EQ(Level::instance->Owner().Name(), "Level1");
+    EXPECT_EQ(Level::instance->Owner().Name(), "Skirmish");
     ASSERT_TRUE(game.friendlyTeam && game.enemyTeam);
     EXPECT_EQ(game.friendlyTeam->direction, 1);
     EXPECT_EQ(game.enemyTeam->direction, -1);
@@ -207,14 +207,14 @@ TEST_F(GameMatchTest, StartUpBuildsTheMatchBehindTheBriefing) {
     EXPECT_TRUE(game.hasStarted);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(game::Hud::instance->startOfGameScroll->Owner().ActiveSelf());
-    // Level1: two miners for the user, two miners and a swordsman for the computer
+    // Skirmish: two miners for the user, two miners and a swordsman for the computer
     // (statues count as units of their sides).
     EXPECT_EQ(game.friendlyTeam->units.size(), 1u + Level::instance->friendlyTeam.startingUnits.size());
     EXPECT_GE(game.enemyTeam->units.size(), 1u + Level::instance->enemyTeam.startingUnits.size());
 }
 
 TEST_F(GameMatchTest, SetCameraPositionEasesAndClamps) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     engine::Transform& camera = engine::Camera::Main()->Owner().GetTransform();
     const float low = game.cameraBounds.Min().x, high = game.cameraBounds.Max().x;
     const float y = camera.Position().y;
@@ -238,7 +238,7 @@ TEST_F(GameMatchTest, SetCameraPositionEasesAndClamps) {
 }
 
 TEST_F(GameMatchTest, DraggingTheBackgroundMovesTheCamera) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(1);
     engine::Transform& camera = engine::Camera::Main()->Owner().GetTransform();
     const float start = camera.Position().x;
@@ -297,7 +297,7 @@ TEST_F(GameMatchTest, MinesFollowTheLayout) {
 }
 
 TEST_F(GameMatchTest, StandardMinesStandAtTheirPlacesWithTheSlant) {
-    Game& game = StartMatch("Level1", false);
+    Game& game = StartMatch("Skirmish", false);
     ASSERT_EQ(game.mines.size(), 8u);
     auto expectAt = [&](const game::Mine* mine, const Team& team, float x, float fraction) {
         const float y = Game::FieldY(fraction);
@@ -337,7 +337,7 @@ TEST_F(GameMatchTest, TheBarricadeStandsOnlyWhereTheLevelHasOne) {
 
 TEST_F(GameMatchTest, TheFirstResultStands) {
     {
-        Game& game = StartMatch("Level1");
+        Game& game = StartMatch("Skirmish");
         const double wonAt = engine::Time::time();
         game.Win();
         game.Lose();
@@ -349,7 +349,7 @@ TEST_F(GameMatchTest, TheFirstResultStands) {
         EXPECT_TRUE(RunUntil([&] { return !game.IsInvoking("DelayedWin"); }, 300)) << "the delayed win came";
         EXPECT_GE(engine::Time::time() - wonAt, 4.0 - 1e-6);
     }
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     game.Lose();
     game.Win();
     EXPECT_EQ(game.winningTeam, game.enemyTeam.get());
@@ -358,7 +358,7 @@ TEST_F(GameMatchTest, TheFirstResultStands) {
 }
 
 TEST_F(GameMatchTest, StatueFallNeedsAWinnerAndALosingStatue) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     ASSERT_EQ(ActiveStatueDeaths(), 0);
 
     game.StatueFall(); // no winner
@@ -404,7 +404,7 @@ TEST_F(GameMatchTest, NoStatueFallsOnAnEndlessLoss) {
 
 TEST_F(GameMatchTest, ALevelAlreadyInTheSceneIsUsed) {
     engine::Json scene = ReadSource("scenes/Game.json");
-    scene["objects"].push_back({{"base", "Levels/Level1"}, {"name", "Placed"}});
+    scene["objects"].push_back({{"base", "Levels/Skirmish"}, {"name", "Placed"}});
     Content("scenes/GameWithLevel.json", scene.dump(1));
     UseContent();
     Game::levelToLoad = "Test/DoesNotExist";
@@ -429,7 +429,7 @@ TEST_F(GameMatchTest, AMissingLevelReturnsToTheMainMenu) {
 }
 
 TEST_F(GameMatchTest, TheBackKeyWaitsForTheStartThenTogglesThePauseMenu) {
-    Game& game = StartMatch("Level1", false);
+    Game& game = StartMatch("Skirmish", false);
     ASSERT_NE(PauseMenu(), nullptr);
     EXPECT_FALSE(PauseMenu()->ActiveSelf());
     PressBack();
@@ -452,7 +452,7 @@ TEST_F(GameMatchTest, TheBackKeyWaitsForTheStartThenTogglesThePauseMenu) {
 }
 
 TEST_F(GameMatchTest, TheBackKeyIsRefusedWhileTheShopIsOpen) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     engine::Handle<engine::GameObject> shop(engine::GameObject::Create("Shop"));
     shop->AddComponent<game::Shop>();
     ASSERT_NE(game::Shop::instance, nullptr);
@@ -466,7 +466,7 @@ TEST_F(GameMatchTest, TheBackKeyIsRefusedWhileTheShopIsOpen) {
 }
 
 TEST_F(GameMatchTest, MusicPausesWithTimeAndResumesWhereItStopped) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(2);
     engine::AudioSource* music = game.backgroundMusic.Get();
     ASSERT_NE(music, nullptr);
@@ -497,7 +497,7 @@ TEST_F(GameMatchTest, MusicPausesWithTimeAndResumesWhereItStopped) {
 TEST_F(GameMatchTest, ATournamentMatchLoadedDirectlyStartsItself) {
     game::CampaignData::SetSaveSlot(10);
     ASSERT_TRUE(game::CampaignData::IsInTournamentMode());
-    Game& game = StartMatch("Level1", false);
+    Game& game = StartMatch("Skirmish", false);
     EXPECT_FALSE(game::Hud::instance->startOfGameScroll->Owner().ActiveSelf());
     EXPECT_TRUE(RunUntil([&] { return game.hasStarted; }, 10));
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);

@@ -581,7 +581,10 @@ TEST_F(LevelTest, EveryCampaignLevelLoadsWithEveryFieldAndItsUnlockedKinds) {
         EXPECT_EQ(loaded->friendlyTeam.unitTypes, expected);
         EXPECT_GT(loaded->enemyTeam.statueHealth, 0);
         EXPECT_GE(loaded->friendlyTeam.startingGold, 0);
-        EXPECT_FALSE(loaded->friendlyTeam.startingUnits.empty());
+        // The lesson's field starts empty for the player, who builds the first miner.
+        if (n != 1) {
+            EXPECT_FALSE(loaded->friendlyTeam.startingUnits.empty());
+        }
         EXPECT_FALSE(loaded->enemyTeam.startingUnits.empty());
         // The computer builds only kinds its side may build.
         for (const auto& target : loaded->enemyTeam.buildTargets)
@@ -617,7 +620,7 @@ TEST_F(LevelTest, CampaignLevelsStartAsMatches) {
 }
 
 TEST_F(LevelTest, AfterTheMatchTheCameraGlidesToTheFallenStatueWithinItsTravel) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.enemyStatue);
     const float statueX = match.enemyStatue->Owner().GetTransform().Position().x;
     const float width = game::Game::ScreenWidth();

@@ -28,7 +28,7 @@ namespace {
 class MatchAcceptanceTest : public matchtest::MatchFixture {};
 
 TEST_F(MatchAcceptanceTest, LevelOneWithNoOneAtTheControlsEndsInTheComputersWin) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam);
     // Twenty minutes of game time at most.
     const bool decided = RunUntil([&] { return match.winningTeam != nullptr; }, 20 * 60 * 60);
@@ -38,7 +38,7 @@ TEST_F(MatchAcceptanceTest, LevelOneWithNoOneAtTheControlsEndsInTheComputersWin)
 }
 
 TEST_F(MatchAcceptanceTest, AFullArmyOnTheUsersSideWinsLevelOne) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam);
     for (int i = 0; i < 20; ++i) match.friendlyTeam->BuildUnit(game::UnitType::RIVOREZURA, true);
     match.friendlyTeam->Attack();
@@ -51,7 +51,7 @@ TEST_F(MatchAcceptanceTest, AFullArmyOnTheUsersSideWinsLevelOne) {
 
 TEST_F(MatchAcceptanceTest, AMatchStartedWithoutAMenuOpensItsBriefingWithItsSound) {
     ASSERT_EQ(game::SoundManager::instance, nullptr) << "no menu has made the manager";
-    StartMatch("Level1", false);
+    StartMatch("Skirmish", false);
     ASSERT_NE(game::SoundManager::instance, nullptr);
     int scrollSources = 0;
     for (const auto& handle : game::SoundManager::instance->audioSources) {
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(HealthBarScreenshotTest, AHurtBurningUnitShowsTheBurnIconOnItsBar) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     game::Unit* unit = match.friendlyTeam->BuildUnit(game::UnitType::RIVOREZURA, true);
     ASSERT_NE(unit, nullptr);
     unit->ai = std::make_unique<matchtest::StandStill>(unit);
@@ -147,7 +147,7 @@ protected:
 };
 
 TEST_P(FirstMatchScreenshotTest, LevelOneShowsTheBuildButtonsTheSavedCampaignEarned) {
-    StartMatch("Level1", false);
+    StartMatch("Skirmish", false);
     RunFrames(600);
     const std::vector<uint32_t> pixels = screen.render->ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(WIDTH) * HEIGHT);

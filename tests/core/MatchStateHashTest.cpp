@@ -66,7 +66,7 @@ std::string StateOf(const game::Game& match) {
 class MatchStateHashTest : public matchtest::MatchFixture {};
 
 TEST_F(MatchStateHashTest, AFortyAgainstFortyBattleEndsInItsRecordedState) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam && match.friendlyStatue && match.enemyStatue);
     for (game::Statue* statue : {match.friendlyStatue.Get(), match.enemyStatue.Get()}) statue->SetHealth(1000000000);
     const uint64_t firstFrame = engine::Time::FrameCount();
@@ -88,8 +88,8 @@ TEST_F(MatchStateHashTest, AFortyAgainstFortyBattleEndsInItsRecordedState) {
     EXPECT_EQ(StateOf(match), "0xa5157e02e8355c93");
 }
 
-TEST_F(MatchStateHashTest, LevelOneWithNoOneAtTheControlsEndsOnItsRecordedFrame) {
-    game::Game& match = StartMatch("Level1");
+TEST_F(MatchStateHashTest, ThePlainLevelWithNoOneAtTheControlsEndsOnItsRecordedFrame) {
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam);
     const uint64_t firstFrame = engine::Time::FrameCount();
     ASSERT_TRUE(RunUntil([&] { return match.winningTeam != nullptr; }, 20 * 60 * 60));

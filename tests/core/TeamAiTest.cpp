@@ -635,7 +635,7 @@ int32_t Queued(const Team& team, UnitType kind) {
 }
 
 TEST_F(TeamAiMatch, AfterAMinuteOfTheFirstLevelTheComputerHasBuiltWhatItsGoldAllowed) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.enemyTeam && match.friendlyTeam && game::Level::instance);
     ASSERT_TRUE(game::Level::instance->enemyAi);
     // Nobody defends the user's side: its statue must outlast the minute watched.

@@ -696,7 +696,7 @@ TEST_F(TeamTest, SelectingMovesTheUnitUnderControl) {
 class TeamMatchTest : public matchtest::MatchFixture {};
 
 TEST_F(TeamMatchTest, BothSidesStartWithTheirLevelsUnitsInFormation) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam);
     Team& mine = *match.friendlyTeam;
     Team& theirs = *match.enemyTeam;
@@ -735,7 +735,7 @@ TEST_F(TeamMatchTest, BothSidesStartWithTheirLevelsUnitsInFormation) {
 }
 
 TEST_F(TeamMatchTest, AnOrderedSwordsmanIsBuiltAfterItsBuildTimeAndTakesItsPlace) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     Team& mine = *match.friendlyTeam;
     mine.gold = 1000;
     mine.QueueUnit(UnitType::RIVOREZURA);
@@ -760,7 +760,7 @@ TEST_F(TeamMatchTest, AnOrderedSwordsmanIsBuiltAfterItsBuildTimeAndTakesItsPlace
 }
 
 TEST_F(TeamMatchTest, ARefusedOrderFlashesTheGoldCounterWithOneErrorRequest) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     RunGameSeconds(1.0); // let the start-up sounds finish their requests
     auto errorsPlaying = [] {
         int playing = 0;

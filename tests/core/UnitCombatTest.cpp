@@ -38,7 +38,7 @@ protected:
     }
 
     /// A match that has not started: the sides exist and time stands still.
-    game::Game& Match() { return StartMatch("Level1", false); }
+    game::Game& Match() { return StartMatch("Skirmish", false); }
 
     static void Place(Unit* unit, float x, float y) { unit->SetPosition({x, y, 0}); }
 

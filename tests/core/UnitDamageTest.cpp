@@ -148,7 +148,7 @@ TEST_F(UnitDamageTest, ThePipelineAppliesEachFactorInItsPlace) {
         {.name = "fractions are cut in the number", .amount = 10.9f, .expectedLoss = 10.9f},
     };
 
-    game::Game& match = StartMatch("Level1", false);
+    game::Game& match = StartMatch("Skirmish", false);
     game::Skin zombieBonus;
     zombieBonus.hasBonusToZombie = true;
     for (const PipelineCase& c : cases) {
@@ -199,7 +199,7 @@ TEST_F(UnitDamageTest, ThePipelineAppliesEachFactorInItsPlace) {
 }
 
 TEST_F(UnitDamageTest, ADamageIsRecordedOnTheUnitAndItsSide) {
-    game::Game& match = StartMatch("Level1", false);
+    game::Game& match = StartMatch("Skirmish", false);
     Unit* victim = match.friendlyTeam->BuildUnit(UnitType::MINER, false);
     ASSERT_NE(victim, nullptr);
     match.friendlyTeam->lastTeamDamagedTime = -1.0f;
@@ -342,7 +342,7 @@ TEST_F(UnitDamageTest, TheInflictorsSkinSlowsBurnsAndFreezesByItsRules) {
 // --- Healing ---
 
 TEST_F(UnitDamageTest, AHealShowsItsNumberAndACuringOneEndsPoison) {
-    game::Game& match = StartMatch("Level1", false);
+    game::Game& match = StartMatch("Skirmish", false);
     Unit* unit = match.friendlyTeam->BuildUnit(UnitType::RIVOREZURA, false);
     ASSERT_NE(unit, nullptr);
     unit->poisonPerPeriod = 4;
@@ -367,7 +367,7 @@ TEST_F(UnitDamageTest, AHealShowsItsNumberAndACuringOneEndsPoison) {
 // --- Status effects ---
 
 TEST_F(UnitDamageTest, APoisonReplacesTheAmountShowsItsTipOnceAndSparesTheResistant) {
-    game::Game& match = StartMatch("Level1", false);
+    game::Game& match = StartMatch("Skirmish", false);
     Unit* unit = match.friendlyTeam->BuildUnit(UnitType::RIVOREZURA, false);
     ASSERT_NE(unit, nullptr);
     engine::PreferenceStore* prefs = engine::PreferenceStore::Current();

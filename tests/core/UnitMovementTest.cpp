@@ -576,7 +576,7 @@ protected:
 
 TEST_F(UnitMovementMatchTest, BothSidesTakeTheirPlacesAndMeetWhenOneAttacks) {
     UseTunedDrags();
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     Team& mine = *match.friendlyTeam;
     Team& theirs = *match.enemyTeam;
     auto army = [](const Team& side) {

@@ -374,7 +374,7 @@ TEST_F(UnitMatchTest, TheUsersUnitWearsTheSkinOfItsTemplateKind) {
 }
 
 TEST_F(UnitMatchTest, TheStartingUnitsOfBothSidesWalkIntoTheirFormations) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     ASSERT_TRUE(match.friendlyTeam && match.enemyTeam);
     const std::vector<const game::Team*> sides{match.friendlyTeam.get(), match.enemyTeam.get()};
     auto everyoneInPlace = [&] {

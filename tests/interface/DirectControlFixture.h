@@ -1,5 +1,5 @@
 #pragma once
-// A running match (Level1, briefing closed) with helpers for the tests of selection
+// A running match (the plain level Skirmish, briefing closed) with helpers for the tests of selection
 // and direct control: units placed where the test wants them and kept still, taps,
 // clicks and drags in screen pixels through the real input and pointer path, and
 // the world ↔ screen mapping of the main camera.
@@ -30,7 +30,7 @@ protected:
     /// The match runs; the camera looks at the middle of the user's half and stays
     /// there (the field's scroll range is emptied, so drags do not move it).
     game::Game& Start() {
-        game::Game& game = StartMatch("Level1");
+        game::Game& game = StartMatch("Skirmish");
         RunFrames(2);
         game.SetCameraPosition(CenterX(), 1.0f);
         game.cameraBounds.center.x = Camera().Owner().GetTransform().Position().x;

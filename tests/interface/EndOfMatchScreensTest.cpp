@@ -1,5 +1,5 @@
 // The end-of-match screens drawn headless at 16:9 (1280x720) and 4:3 (1024x768): the
-// win, defeat and unit-unlocked screens over a real match of Level1, and the scene
+// win, defeat and unit-unlocked screens over a real match of the plain level Skirmish, and the scene
 // "EndOfGame". Each screen's panel, its title or figure and its buttons must show
 // inside the screen. The PNGs are left in the temporary folder for a person to look at.
 #include <gtest/gtest.h>
@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_P(EndOfMatchScreens, TheWinScreenThenTheUnlockedArcherOverTheFrozenField) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     RunGameSeconds(1.0);
     match.Win();
     ASSERT_TRUE(RunUntil([] { return game::Hud::instance->winScreen->ActiveInHierarchy(); }, 600));
@@ -141,7 +141,7 @@ TEST_P(EndOfMatchScreens, TheWinScreenThenTheUnlockedArcherOverTheFrozenField) {
 }
 
 TEST_P(EndOfMatchScreens, TheDefeatScreenWithTheLevelsTip) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     RunGameSeconds(1.0);
     match.Lose();
     ASSERT_TRUE(RunUntil([] { return game::Hud::instance->defeatScreen->ActiveInHierarchy(); }, 600));

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(HudInventoryTest, OneCardPerItemInItemOrderBeforeTheShopButton) {
     Own(Item::VEVOZAVA_RAIN, 3);
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     ASSERT_NE(HudInventory::instance, nullptr);
     engine::GameObject* row = HudInventory::instance->cardRow.Get();
@@ -90,7 +90,7 @@ class HudInventoryCastTest : public HudInventoryTest, public ::testing::WithPara
 TEST_P(HudInventoryCastTest, ATapCastsOrIsRefused) {
     const CastCase& c = GetParam();
     Own(c.item, c.owned);
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     RunFrames(2);
     ASSERT_GT(game.friendlyTeam->NumberOfUnitsOfType(game::UnitType::MINER), 0) << "the gold rush needs a miner";
     ASSERT_EQ(game.friendlyTeam->NumberOfUnitsOfType(game::UnitType::RIVOREZURA), 0) << "the rage needs a swordsman";
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HudInventoryTest, TheCooldownFillRunsDownAndTapsMeanwhileAreIgnored) {
     Own(Item::VEVOZAVA_RAIN, 3);
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(2);
     InventoryCard& card = *Card(Item::VEVOZAVA_RAIN)->GetComponent<InventoryCard>();
     EXPECT_TRUE(card.CanCast());
@@ -163,7 +163,7 @@ TEST_F(HudInventoryTest, TheCooldownFillRunsDownAndTapsMeanwhileAreIgnored) {
 TEST_F(HudInventoryTest, APowerWithoutATemplateIsLoggedAndNothingIsTaken) {
     std::filesystem::remove(contentRoot / "Spells/ArrowVolley.json");
     Own(Item::VEVOZAVA_RAIN, 2);
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(2);
     engine::LogCapture log;
     Silence();
@@ -175,7 +175,7 @@ TEST_F(HudInventoryTest, APowerWithoutATemplateIsLoggedAndNothingIsTaken) {
 }
 
 TEST_F(HudInventoryTest, TheToggleShowsAndHidesTheCards) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(2);
     HudInventory& bar = *HudInventory::instance;
     ASSERT_TRUE(bar.toggle && bar.animator);

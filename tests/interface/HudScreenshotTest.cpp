@@ -100,7 +100,7 @@ TEST_P(HudScreenshotTest, TheDisplayShowsEachWidgetWhereItBelongs) {
     game::ShopData::inventory["VEVOZAVA_RAIN"] = 2;
     game::CampaignData::isCampaignFinished = true; // all six build buttons
     game::CampaignData::Save();
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     RunFrames(120);
     game.friendlyTeam->gold = 2000;
     game::Hud& hud = *game::Hud::instance;

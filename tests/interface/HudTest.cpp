@@ -84,9 +84,9 @@ TEST_P(HudLevelButtonsTest, OnlyTheLevelsKindsHaveBuildButtonsWithTheirCosts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, HudLevelButtonsTest,
-    ::testing::Values(LevelKinds{"Level1", false, {UnitType::MINER, UnitType::RIVOREZURA}},
+    ::testing::Values(LevelKinds{"Skirmish", false, {UnitType::MINER, UnitType::RIVOREZURA}},
                       LevelKinds{"Level2", false, {UnitType::MINER, UnitType::RIVOREZURA, UnitType::ARCHER}},
-                      LevelKinds{"Level1", true,
+                      LevelKinds{"Skirmish", true,
                                  {UnitType::MINER, UnitType::RIVOREZURA, UnitType::ARCHER, UnitType::VUVIVAZU,
                                   UnitType::VEVERORO, UnitType::GIANT}}),
     [](const auto& info) { return std::string(info.param.level) + (info.param.campaignFinished ? "Finished" : ""); });
@@ -96,7 +96,7 @@ TEST_F(HudTest, AKindWithoutATemplateKeepsItsButtonHidden) {
     game::CampaignData::Save();
     std::filesystem::remove(contentRoot / "Units/Giant.json");
     engine::LogCapture log;
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(2);
     EXPECT_TRUE(log.Contains("Couldn't load prefab for: GIANT")) << log.Text();
     EXPECT_FALSE(BuildButton(UnitType::GIANT)->ActiveSelf());
@@ -107,7 +107,7 @@ TEST_F(HudTest, AKindWithoutATemplateKeepsItsButtonHidden) {
 // --- Counters ------------------------------------------------------------------------
 
 TEST_F(HudTest, CountersShowGoldAndPopulation) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(1);
     EXPECT_EQ(Hud::instance->gold->text, std::to_string(game.friendlyTeam->gold));
     EXPECT_EQ(Hud::instance->population->text, std::to_string(game.friendlyTeam->GetPopulation()) + "/40");
@@ -126,7 +126,7 @@ enum class Stop { BRIEFING, PAUSE, SLOW_MOTION };
 class HudStoppedTimeTest : public HudTest, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(HudStoppedTimeTest, BuildButtonsDoNothingAndPlayNothing) {
-    Game& game = StartMatch("Level1", GetParam() != Stop::BRIEFING);
+    Game& game = StartMatch("Skirmish", GetParam() != Stop::BRIEFING);
     RunFrames(1);
     Team& team = *game.friendlyTeam;
     team.gold = 1000;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, HudStoppedTimeTest, ::testing::Values(Stop::BRIE
                          });
 
 TEST_F(HudTest, BuildButtonsOrderAtNormalSpeedAndCancelRefunds) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(1);
     Team& team = *game.friendlyTeam;
     team.gold = 1000;
@@ -193,7 +193,7 @@ struct Refusal {
 class HudRefusalTest : public HudTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(HudRefusalTest, ARefusedOrderFlashesItsCounterAndPlaysBothSounds) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(1);
     Team& team = *game.friendlyTeam;
     team.gold = GetParam().gold;
@@ -271,7 +271,7 @@ struct StanceTap {
 };
 
 TEST_F(HudTest, StanceTogglesSetTheStanceWithItsSoundAndSayNothingForTheStanceInForce) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(1);
     Team& team = *game.friendlyTeam;
     ASSERT_EQ(team.stance, Team::Stance::DEFEND);
@@ -312,7 +312,7 @@ TEST_F(HudTest, StanceTogglesSetTheStanceWithItsSoundAndSayNothingForTheStanceIn
 // --- Control panels ----------------------------------------------------------------
 
 TEST_F(HudTest, EachKindGetsItsPanelAndEveryOtherKindTheSwordsmans) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     Hud& hud = *Hud::instance;
     const std::pair<UnitType, game::Controls*> cases[] = {
@@ -342,7 +342,7 @@ TEST_F(HudTest, EachKindGetsItsPanelAndEveryOtherKindTheSwordsmans) {
 // --- Screens and top buttons ---------------------------------------------------------
 
 TEST_F(HudTest, TheBriefingsCloseButtonStartsTheMatch) {
-    Game& game = StartMatch("Level1", false);
+    Game& game = StartMatch("Skirmish", false);
     game::StartOfGameScroll& scroll = *Hud::instance->startOfGameScroll.Get();
     engine::GameObject* close = scroll.Owner().FindChild("Close");
     ASSERT_NE(close, nullptr);
@@ -358,7 +358,7 @@ TEST_F(HudTest, TheBriefingsCloseButtonStartsTheMatch) {
 }
 
 TEST_F(HudTest, ThePauseButtonOpensThePauseScreenAndResumeGoesOn) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     Hud& hud = *Hud::instance;
     Click(*hud.Owner().FindChild("PauseButton"));
@@ -370,7 +370,7 @@ TEST_F(HudTest, ThePauseButtonOpensThePauseScreenAndResumeGoesOn) {
 }
 
 TEST_F(HudTest, TheStartHidesScreensAndPromptsAndTheRestartButtonOnlyInATournament) {
-    StartMatch("Level1", false);
+    StartMatch("Skirmish", false);
     RunFrames(1);
     Hud& hud = *Hud::instance;
     for (engine::GameObject* hidden : {hud.pauseMenu.Get(), hud.winScreen.Get(), hud.defeatScreen.Get(),
@@ -392,7 +392,7 @@ namespace {
 // --- The win screen -----------------------------------------------------------------
 
 TEST_F(HudTest, TheWinScreenShowsTheGemsTheMatchGave) {
-    Game& match = StartMatch("Level1");
+    Game& match = StartMatch("Skirmish");
     game::ShopData::Load();
     const int32_t before = game::ShopData::gems;
     RunGameSeconds(1.0);

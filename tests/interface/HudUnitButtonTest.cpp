@@ -41,7 +41,7 @@ using HudUnitButtonTest = hudtest::HudFixture;
 class HudUnitButtonFillTest : public hudtest::HudFixture, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(HudUnitButtonFillTest, TheFillIsTheHeadsShareAndAlwaysWithinZeroAndOne) {
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     Team& team = *game.friendlyTeam;
     team.buildQueue = GetParam().queue;
     const float fill = HudUnitButton::BuildFill(team, UnitType::RIVOREZURA);
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudUnitButtonTest, ACountWithAnEmptyQueueShowsAFullTimerInsteadOfReadingTheQueue) {
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     RunFrames(1);
     Team& team = *game.friendlyTeam;
     team.buildQueue.clear();
@@ -82,7 +82,7 @@ TEST_F(HudUnitButtonTest, ACountWithAnEmptyQueueShowsAFullTimerInsteadOfReadingT
 
 TEST_F(HudUnitButtonTest, AButtonWhoseKindHasNoTemplateHidesItsCountersAndStopsItsRefresh) {
     std::filesystem::remove(contentRoot / "Units/Giant.json");
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     RunFrames(1);
     ASSERT_EQ(game::Unit::GetUnitData(UnitType::GIANT), nullptr);
     HudUnitButton& button = *BuildButton(UnitType::MINER)->GetComponent<HudUnitButton>();

@@ -39,7 +39,7 @@ struct Before {
 class PauseMenuRestoreTest : public PauseMenuTest, public ::testing::WithParamInterface<Before> {};
 
 TEST_P(PauseMenuRestoreTest, ClosingGivesBackTheTimeScaleThatHeldWhenItOpened) {
-    game::Game& game = StartMatch("Level1", GetParam().briefingClosed);
+    game::Game& game = StartMatch("Skirmish", GetParam().briefingClosed);
     RunFrames(1);
     engine::Time::SetTimeScale(GetParam().scale);
     Hud::instance->ShowPauseMenu();
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, PauseMenuRestoreTest,
 TEST_F(PauseMenuTest, TheTogglesShowTheStoredSwitches) {
     SoundSettingsData::SetEffectsEnabled(false); // an earlier match turned effects off
     SoundSettingsData::ResetProcessState();
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     Hud::instance->ShowPauseMenu();
     RunFrames(1);
@@ -71,7 +71,7 @@ TEST_F(PauseMenuTest, TheTogglesShowTheStoredSwitches) {
 }
 
 TEST_F(PauseMenuTest, ATogglesStoresItsSwitchAndMovesTheMixer) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     Hud::instance->ShowPauseMenu();
     RunFrames(1);
@@ -87,7 +87,7 @@ TEST_F(PauseMenuTest, ATogglesStoresItsSwitchAndMovesTheMixer) {
 }
 
 TEST_F(PauseMenuTest, ACampaignMatchShowsItsOwnButtonsAndNoConfirmation) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     PauseMenu& menu = *Hud::instance->pauseMenu->GetComponent<PauseMenu>();
     menu.areyouSure->SetActive(true); // left open before

@@ -16,7 +16,7 @@ namespace {
 using PointerUpCallTest = matchtest::MatchFixture;
 
 TEST_F(PointerUpCallTest, APointerUpOnTheViewCallsTheMethodByName) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     RunFrames(1);
     engine::GameObject* view = engine::GameObject::Create("View", &game::Hud::instance->Owner());
     view->AddComponent<engine::RectTransform>();
@@ -29,7 +29,7 @@ TEST_F(PointerUpCallTest, APointerUpOnTheViewCallsTheMethodByName) {
 }
 
 TEST_F(PointerUpCallTest, TheBattlefieldsPointerUpIsBoundToTheSelectionInput) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     game::Game& game = *game::Game::instance;
     ASSERT_TRUE(game.backgroundScrollRect);
     auto* call = game.backgroundScrollRect->Owner().GetComponent<game::PointerUpCall>();
@@ -38,7 +38,7 @@ TEST_F(PointerUpCallTest, TheBattlefieldsPointerUpIsBoundToTheSelectionInput) {
 }
 
 TEST_F(PointerUpCallTest, AnObjectWithoutAWidgetIsLogged) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     engine::LogCapture log;
     engine::GameObject* plain = engine::GameObject::Create("Plain");
     plain->AddComponent<game::PointerUpCall>()->call = "Hud.ShowPauseMenu";

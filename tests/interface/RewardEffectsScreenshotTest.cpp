@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(RewardEffectsScreenshotTest, TheMatchsGemsFlyOverTheWinScreenIntoItsCounter) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     game::ShopData::Load();
     RunGameSeconds(1.0);
     match.Win();

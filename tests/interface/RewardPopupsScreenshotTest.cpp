@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(RewardPopupsScreenshotTest, TheStarsBarAndABannerStandOverTheWinScreen) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     RunGameSeconds(1.0);
     match.Win();
     ASSERT_TRUE(RunUntil([] { return game::AwardStarsPopup::Instance() != nullptr; }, 600));

@@ -182,7 +182,7 @@ TEST_F(UserInterfaceTest, TheMouseSelectsAtItsReleaseAndADragFromAUnitSelectsNot
 }
 
 TEST_F(UserInterfaceTest, TheMouseWheelScrollsTheField) {
-    Game& game = StartMatch("Level1");
+    Game& game = StartMatch("Skirmish");
     RunFrames(2);
     game.SetCameraPosition(CenterX(), 1.0f);
     RunFrames(1);

@@ -539,7 +539,7 @@ TEST_F(ArmoryAfterAWinTest, AWonLevelLeadsToTheArmoryWithItsTwoPointsAndOnThroug
     SaveFromEarlierRun({{CampaignData::SaveSlotKey(0), R"({"level": 1, "upgradePoints": 0})"}});
     CampaignData::SetSaveSlot(0);
     CampaignData::Load();
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     RunGameSeconds(1.0);
     match.Win();
     // The win step (the level and its points) runs when the win screen shows.

@@ -55,14 +55,6 @@ class TutorialTest : public hudtest::HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        // The first level's lesson template, kept beside this test until the plain
-        // first-level matches of the other suites move to a level of their own.
-        std::ifstream in(std::filesystem::path(STATUEFALL_SOURCE_CONTENT).parent_path() / "tests" / "modes" /
-                         "TutorialLevel1.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        ASSERT_FALSE(text.str().empty()) << "the lesson's level template";
-        Content("Levels/Level1.json", text.str());
         game::KorrathAnalytics::SetService(std::make_unique<hudtest::RecordingAnalytics>(events));
     }
     void TearDown() override {
@@ -206,6 +198,41 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrderWithClicksAndKeys) {
     // The mark is on disk: the next run reads it.
     Restart();
     EXPECT_EQ(store->GetInt("hasSeenTheTutorial"), 1);
+}
+
+TEST_F(TutorialTest, ANewPlayerFollowsTheLessonAndWinsTheLevelWithTheMouseAndKeys) {
+    Tutorial& lesson = StartLesson();
+    Hud& hud = *Hud::instance;
+    Team& user = *match->friendlyTeam;
+    engine::GameObject* minerButton = BuildButton(UnitType::MINER);
+    engine::GameObject* swordButton = BuildButton(UnitType::RIVOREZURA);
+
+    Click(*minerButton);
+    ASSERT_TRUE(RunUntilStep(lesson, "SelectMiner"));
+    auto* miner = dynamic_cast<game::Miner*>(First(user, UnitType::MINER));
+    ASSERT_NE(miner, nullptr);
+    ClickUnit(*miner);
+    MineWithKeys(lesson, *miner);
+    ASSERT_EQ(lesson.StateName(), "DeselectMiner");
+    Click(hud.deselectButton->Owner());
+    RunFrames(1);
+    Click(*swordButton);
+    Click(*swordButton);
+    ASSERT_TRUE(RunUntilStep(lesson, "Attack"));
+    ASSERT_TRUE(RunUntil([&] { return hud.attackButton->interactable; }, 600));
+    Click(hud.attackButton->Owner());
+
+    // Then the level as the lesson leaves it: a third miner, swordsmen whenever the gold
+    // allows, and the army kept on the attack.
+    for (int second = 0; second < 900 && !match->winningTeam; ++second) {
+        const int miners = user.NumberOfUnitsOfType(UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER];
+        if (miners < 3 && Enabled(minerButton)) Click(*minerButton);
+        else if (Enabled(swordButton)) Click(*swordButton);
+        if (user.stance != Team::Stance::ATTACK && hud.attackButton->interactable) Click(hud.attackButton->Owner());
+        RunGameSeconds(1.0);
+    }
+    ASSERT_NE(match->winningTeam, nullptr) << "the level is decided; the lesson stood at " << lesson.StateName();
+    EXPECT_EQ(match->winningTeam, match->friendlyTeam.get()) << "the player who followed the lesson wins";
 }
 
 TEST_F(TutorialTest, AReturningPlayerMaySkipAndTheSkipLeavesWithTheFirstPurchase) {

@@ -72,14 +72,17 @@ void MatchFixture::SetUp() {
     engine->AddSystem(animation.get());
     engine->AddSystem(audio.get());
 
-    // The game's content, mirrored file by file so a test may replace any file.
+    // The game's content, mirrored file by file so a test may replace any file, with the
+    // tests' own content (the plain level "Skirmish") beside it.
     contentRoot = folder.root / "content";
-    const fs::path source = STATUEFALL_SOURCE_CONTENT;
     fs::create_directories(contentRoot);
-    for (auto it = fs::recursive_directory_iterator(source); it != fs::recursive_directory_iterator(); ++it) {
-        const fs::path target = contentRoot / fs::relative(it->path(), source);
-        if (it->is_directory()) fs::create_directories(target);
-        else fs::create_symlink(fs::canonical(it->path()), target);
+    for (const char* root : {STATUEFALL_SOURCE_CONTENT, STATUEFALL_TEST_CONTENT}) {
+        const fs::path source = root;
+        for (auto it = fs::recursive_directory_iterator(source); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path target = contentRoot / fs::relative(it->path(), source);
+            if (it->is_directory()) fs::create_directories(target);
+            else fs::create_symlink(fs::canonical(it->path()), target);
+        }
     }
 }
 

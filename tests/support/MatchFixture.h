@@ -64,7 +64,7 @@ protected:
     /// has started. With `closeBriefing` the briefing scroll is closed as the user
     /// would (time runs, the starting units are built).
     game::Game& StartMatch(const std::string& level, bool closeBriefing = true);
-    /// StartMatch on Level1's field with no one on it and nothing built or sent: only
+    /// StartMatch on a plain field with no one on it and nothing built or sent: only
     /// what a test places. `unitTypes` (a JSON list of kinds) is what each side may build.
     game::Game& StartQuietMatch(const std::string& unitTypes = "[]");
     /// Loads a scene directly and runs one frame (the swap and start phase).

@@ -54,7 +54,7 @@ class ArrowTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
         user = match->friendlyTeam.get();
         computer = match->enemyTeam.get();
         ASSERT_NE(user, nullptr);

@@ -66,7 +66,7 @@ TEST_F(BarricadeTest, ItsBarStandsAboveThePictureAtTheColliderCentre) {
 }
 
 TEST_F(BarricadeTest, BreakingItTakesItOffTheFieldsListAtOnce) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     Barricade* barricade = Place();
     ASSERT_NE(barricade, nullptr);
     match.barricades.push_back(barricade);
@@ -79,7 +79,7 @@ TEST_F(BarricadeTest, BreakingItTakesItOffTheFieldsListAtOnce) {
 }
 
 TEST_F(BarricadeTest, StatusEffectsLeaveNoTrace) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     Barricade* barricade = Place();
     ASSERT_NE(barricade, nullptr);
     barricade->Poison(25);
@@ -95,7 +95,7 @@ TEST_F(BarricadeTest, StatusEffectsLeaveNoTrace) {
 }
 
 TEST_F(BarricadeTest, ItsBarIsEverybodysEnemy) {
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     Barricade* barricade = Place();
     ASSERT_NE(barricade, nullptr);
     ASSERT_TRUE(barricade->healthBar);
@@ -107,7 +107,7 @@ TEST_F(BarricadeTest, ItsBarIsEverybodysEnemy) {
 }
 
 TEST_F(BarricadeTest, BreakingThrowsFiftyBurstsOfChipsAtMidDepthAroundIt) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     Barricade* barricade = Place();
     ASSERT_NE(barricade, nullptr);
     match.barricades.push_back(barricade);
@@ -136,7 +136,7 @@ TEST_F(BarricadeTest, BreakingThrowsFiftyBurstsOfChipsAtMidDepthAroundIt) {
 }
 
 TEST_F(BarricadeTest, WithoutAStoneChipEmitterItStillBreaks) {
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     Barricade* barricade = Place();
     ASSERT_NE(barricade, nullptr);
     match.barricades.push_back(barricade);

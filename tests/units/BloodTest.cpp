@@ -18,7 +18,7 @@ class BloodTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        StartMatch("Level1");
+        StartMatch("Skirmish");
     }
 };
 

@@ -31,7 +31,7 @@ class CastleArchersTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
         user = match->friendlyTeam.get();
         computer = match->enemyTeam.get();
         ASSERT_NE(user, nullptr);
@@ -155,7 +155,7 @@ TEST_F(WallArchersDressTest, TheUsersWallArchersWearTheUsersSkinAndItsPerksTheCo
     UseContent();
     ASSERT_TRUE(game::SkinData::Purchase(game::UnitType::ARCHER, "archerViking", true));
     ASSERT_TRUE(game::SkinData::SetSkin(game::UnitType::ARCHER, "archerViking", false));
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     game::Team& user = *match.friendlyTeam;
     game::Team& computer = *match.enemyTeam;
 
@@ -273,7 +273,7 @@ class MissingEffectsTest : public matchtest::MatchFixture {};
 TEST_F(MissingEffectsTest, MissingOrBrokenProjectileTemplatesLaunchNothing) {
     Content("Effects/VolleyArrow.json", R"({"name": "VolleyArrow", "components": []})");
     Content("Effects/ArrowFlame.json", "{ broken");
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     EXPECT_EQ(game::AssetCache::GetEffect("ArrowFlame"), nullptr);
 
     engine::GameObject* object = templates->Instantiate("Spells/ArrowVolley");

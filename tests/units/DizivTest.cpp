@@ -32,7 +32,7 @@ class DizivTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
         // Out in the field, not running home: the behaviour's reach tests apply as they stand.
         match->friendlyTeam->stance = Team::Stance::ATTACK;
         mid = (game::Game::BATTLEFIELD_TOP + game::Game::BATTLEFIELD_BOTTOM) / 2.0f;
@@ -345,7 +345,7 @@ class DizivWithoutEffectsTest : public matchtest::MatchFixture {};
 TEST_F(DizivWithoutEffectsTest, HealsAndDiesWithoutItsEffects) {
     for (const char* effect : {"DizivHeal", "DizivDeath"})
         Content(std::string("Effects/") + effect + ".json", "{ broken");
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     Team& side = *match.friendlyTeam;
     auto* healer = dynamic_cast<Diziv*>(side.BuildUnit(UnitType::DIZIV, true));
     ASSERT_NE(healer, nullptr);

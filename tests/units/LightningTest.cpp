@@ -30,7 +30,7 @@ class LightningTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        StartMatch("Level1");
+        StartMatch("Skirmish");
         engine::Random::Seed(7);
     }
 

@@ -34,7 +34,7 @@ class RivorezuraTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
     }
 
     Rivorezura* Build(Team& team) {

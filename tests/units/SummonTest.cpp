@@ -67,7 +67,7 @@ class SummonPowerTest : public SummonTest, public ::testing::WithParamInterface<
 
 TEST_P(SummonPowerTest, ThePowerBringsItsUnitsAtOnceAtTheCastersCastleWhateverThePopulationLimit) {
     const SummonCase& c = GetParam();
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     for (Team* side : {game.friendlyTeam.get(), game.enemyTeam.get()}) {
         SCOPED_TRACE(side->direction);
         side->population = game::Game::POPULATION_LIMIT - 2; // nearly full
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SummonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SummonTest, ASummonStaysInEffectForItsCooldownAndItsUnitsStayAfterIt) {
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     Team& side = *game.friendlyTeam;
     game::Spell* power = Cast("SummonGiant", side);
     ASSERT_NE(power, nullptr);
@@ -132,7 +132,7 @@ TEST_F(SummonTest, ASummonStaysInEffectForItsCooldownAndItsUnitsStayAfterIt) {
 }
 
 TEST_F(SummonTest, TheSummonedKindsWearTheirOwnLooksAndAreTougherThanTheirBaseKinds) {
-    game::Game& game = StartMatch("Level1");
+    game::Game& game = StartMatch("Skirmish");
     Team& side = *game.enemyTeam;
     struct Case {
         UnitType kind, base;

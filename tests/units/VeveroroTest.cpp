@@ -41,7 +41,7 @@ class VeveroroTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
         // No difficulty factors in the damage sums below.
         match->difficultyModifers = {};
         mid = (game::Game::BATTLEFIELD_TOP + game::Game::BATTLEFIELD_BOTTOM) / 2.0f;
@@ -539,7 +539,7 @@ class VeveroroWithoutEffectsTest : public matchtest::MatchFixture {};
 TEST_F(VeveroroWithoutEffectsTest, TheBlastAndTheSummonWorkWithoutTheirEffects) {
     for (const char* effect : {"VeveroroStun", "ExplosionGroundScorch", "SpawnMinion"})
         Content(std::string("Effects/") + effect + ".json", "{ broken");
-    game::Game& match = StartMatch("Level1");
+    game::Game& match = StartMatch("Skirmish");
     match.difficultyModifers = {};
     Veveroro* mage = dynamic_cast<Veveroro*>(match.friendlyTeam->BuildUnit(UnitType::VEVERORO, false));
     ASSERT_NE(mage, nullptr);

@@ -65,7 +65,7 @@ protected:
     }
 
     game::Game& Match() {
-        if (!match) match = &StartMatch("Level1");
+        if (!match) match = &StartMatch("Skirmish");
         return *match;
     }
 

@@ -37,7 +37,7 @@ class ZombieAiTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
         // Well in front of the computer's wall, toward the user's side.
         const engine::GameObject* wall = match->enemyTeam->wall;
         x0 = (wall ? wall->GetTransform().Position().x : 10.0f) - 8.0f;

@@ -48,7 +48,7 @@ class ZombieTest : public matchtest::MatchFixture {
 protected:
     void SetUp() override {
         MatchFixture::SetUp();
-        match = &StartMatch("Level1");
+        match = &StartMatch("Skirmish");
         Zombie::riserSpawner = nullptr;
     }
     void TearDown() override {

@@ -1,4 +1,4 @@
-// A new player's first match, played through the player's own input path only:
+// A plain match played through the player's own input path only:
 // mouse clicks on the briefing, the build buttons, the stance toggles and a unit,
 // keys to drive it, the release button, and then the army wins the level.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ using game::Team;
 using game::Unit;
 using game::UnitType;
 
-class PlayLevel1Test : public hudtest::HudFixture {
+class PlayAMatchTest : public hudtest::HudFixture {
 protected:
     static int Living(const Team& team, UnitType kind) {
         int count = 0;
@@ -45,8 +45,8 @@ protected:
     }
 };
 
-TEST_F(PlayLevel1Test, ANewPlayerWinsTheFirstLevelWithTheMouseAndKeysAlone) {
-    Game& game = StartMatch("Level1", false);
+TEST_F(PlayAMatchTest, APlayerWinsAPlainLevelWithTheMouseAndKeysAlone) {
+    Game& game = StartMatch("Skirmish", false);
     Hud& hud = *Hud::instance;
     Team& user = *game.friendlyTeam;
 
