@@ -11,6 +11,7 @@
 #include "engine/content/Templates.h"
 #include "engine/loop/Log.h"
 #include "engine/object/GameObject.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -135,9 +136,13 @@ void HudInventory::UseItem(ShopData::Item item) {
         engine::Log::Warning("Couldn't load prefab for: ", engine::EnumName(item));
         return;
     }
-    if (!ShopData::ConsumeItem(item)) {
-        refuseEmpty();
-        return;
+    {
+        engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
+        if (!ShopData::ConsumeItem(item)) {
+            refuseEmpty();
+            return;
+        }
+        itemConsumed.Invoke(item);
     }
     engine::GameObject* object = templates->Instantiate(path);
     Spell* spell = object ? object->GetComponent<Spell>() : nullptr;

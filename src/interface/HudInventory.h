@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/object/Component.h"
+#include "engine/object/Event.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/Handle.h"
 #include "progress/ShopData.h"
@@ -27,6 +28,9 @@ public:
     std::map<ShopData::Item, engine::Handle<engine::GameObject>> itemToButtons;
 
     static inline HudInventory* instance = nullptr;
+    /// Raised inside the commit that takes a cast power out of the inventory, so what
+    /// a listener keeps about that item reaches the disk with it or not at all.
+    static inline engine::Event<ShopData::Item> itemConsumed;
 
     /// Makes one card per item, then shows those that apply.
     void Start() override;

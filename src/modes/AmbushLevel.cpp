@@ -86,6 +86,15 @@ void CommitLend(int32_t held, const std::function<void()>& changeInventory) {
 void AmbushLevel::OnCreate() {
     SunsetLevel::OnCreate();
     TakeBackHeldLend();
+    // A cast of the lent gold rush clears the lend in the cast's own commit: a kill
+    // right after it never leaves a lend on record that the next load would take
+    // from the player's own.
+    castListener = HudInventory::itemConsumed.AddListener(this, [this](ShopData::Item item) {
+        if (item != GOLD_RUSH || hustlesToSubtract != 1) return;
+        hustlesToSubtract = 0;
+        CommitLend(0, [] {});
+        lastGoldRushCount = ShopData::GetNumberOfItemInInventory(GOLD_RUSH);
+    });
 }
 
 void AmbushLevel::Start() {
@@ -118,6 +127,7 @@ void AmbushLevel::UpdateWinCondition() {
 }
 
 void AmbushLevel::OnDestroy() {
+    HudInventory::itemConsumed.RemoveListener(castListener);
     SettleLend();
     SunsetLevel::OnDestroy();
 }

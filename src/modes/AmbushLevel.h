@@ -80,6 +80,7 @@ private:
     bool spellBarClosed = false;
     std::vector<std::pair<engine::Handle<engine::Button>, uint64_t>> skipListeners;
     int32_t lastGoldRushCount = -1;
+    uint64_t castListener = 0;
 };
 
 } // namespace game

@@ -234,6 +234,31 @@ TEST_F(AmbushLevelTest, ALendHeldWhenTheRunWasKilledIsTakenBackAtTheNextLoad) {
     (void)commits;
 }
 
+TEST_F(AmbushLevelTest, CastingTheLentGoldRushClearsTheLendInTheCastsOwnCommit) {
+    Own(2);
+    StartAmbush();
+    Click(*Hud::instance->skipTutorialButton.Get());
+    HudInventory::instance->ShowInventory();
+    RunGameSeconds(2.5);
+    ASSERT_EQ(GoldRushes(), 3);
+    const int64_t before = store->Commits();
+    HudInventory::instance->UseItem(GOLD_RUSH);
+    EXPECT_EQ(store->Commits() - before, 1) << "the cast and the lend's end are one commit";
+    // The kill comes before the level's next frame.
+    engine::PreferenceStore::SetCurrent(nullptr);
+    Leave();
+    SaveFromEarlierRun({});
+    ShopData::Load();
+    EXPECT_EQ(GoldRushes(), 2);
+    EXPECT_EQ(store->GetInt(AmbushLevel::LENT_GOLD_RUSH_KEY), 0);
+
+    engine::LogCapture log;
+    StartAmbush();
+    EXPECT_EQ(log.Count("Taking back the gold rush lent to a run that did not finish"), 0);
+    Leave();
+    EXPECT_EQ(GoldRushes(), 2) << "none of the player's own is taken for the cast lend";
+}
+
 TEST_F(AmbushLevelTest, TheFirstStepToleratesADisplayThatIsNotReadyYet) {
     Own(0);
     StartMatch("Level3", false);

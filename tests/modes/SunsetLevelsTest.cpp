@@ -172,7 +172,11 @@ TEST_F(SunsetLevelsTest, TheArenaHasNoWinRuleAndNoCampaignLevelUsesIt) {
     }
 }
 
-class AmbushSunsetScreenshotTest : public SunsetLevelsTest {
+struct Shape {
+    int width, height;
+};
+
+class AmbushSunsetScreenshotTest : public SunsetLevelsTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void TearDown() override {
         screen.Close(*engine);
@@ -181,9 +185,10 @@ protected:
     testsupport::HeadlessScreen screen;
 };
 
-TEST_F(AmbushSunsetScreenshotTest, TheSunSinksBehindTheHillsAt1280x720) {
+TEST_P(AmbushSunsetScreenshotTest, TheSunSinksBehindTheHills) {
+    const int width = GetParam().width, height = GetParam().height;
     UseContent();
-    ASSERT_TRUE(screen.Open(*engine, *input, *index, 1280, 720));
+    ASSERT_TRUE(screen.Open(*engine, *input, *index, width, height));
     store->SetInt(game::AmbushLevel::SEEN_KEY, 1);
     Game& game = StartMatch("Level3");
     auto& level = Level<game::AmbushLevel>();
@@ -195,8 +200,10 @@ TEST_F(AmbushSunsetScreenshotTest, TheSunSinksBehindTheHillsAt1280x720) {
     const auto sunPixel = [&] {
         const engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(level.sun->GetTransform().Position());
         const std::vector<uint32_t> pixels = screen.render->ReadPixels();
-        const int x = static_cast<int>(at.x), y = 720 - 1 - static_cast<int>(at.y);
-        return (x >= 0 && y >= 0 && x < 1280 && y < 720) ? pixels[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)] : 0u;
+        const int x = static_cast<int>(at.x), y = height - 1 - static_cast<int>(at.y);
+        return (x >= 0 && y >= 0 && x < width && y < height)
+                   ? pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
+                   : 0u;
     };
     const auto isSun = [](uint32_t p) {
         const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
@@ -206,12 +213,19 @@ TEST_F(AmbushSunsetScreenshotTest, TheSunSinksBehindTheHillsAt1280x720) {
     EXPECT_TRUE(isSun(sunPixel())) << std::hex << sunPixel() << ": the sun is up in the sky";
     level.timeElapsed = level.timeForSunToSet * 0.3f;
     RunFrames(1);
-    screen.render->SaveScreenshot(std::filesystem::temp_directory_path() / "statuefall-ambush-sunset.png");
+    screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
+                                  ("statuefall-ambush-sunset-" + std::to_string(width) + "x" + std::to_string(height) +
+                                   ".png"));
     EXPECT_TRUE(isSun(sunPixel())) << std::hex << sunPixel() << ": low over the hills";
     level.timeElapsed = level.timeForSunToSet - 0.5f;
     RunFrames(1);
     EXPECT_FALSE(isSun(sunPixel())) << "set behind the hills";
     (void)game;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AmbushSunsetScreenshotTest, ::testing::Values(Shape{1280, 720}, Shape{1024, 768}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace

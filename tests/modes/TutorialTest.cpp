@@ -350,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(Dev, TutorialDevKeysTest,
                          ::testing::Values(DevKeys{"Player", false}, DevKeys{"Dev", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class TutorialScreenshotTest : public TutorialTest {
+struct Shape {
+    int width, height;
+};
+
+class TutorialScreenshotTest : public TutorialTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void TearDown() override {
         screen.Close(*engine);
@@ -359,14 +363,17 @@ protected:
     testsupport::HeadlessScreen screen;
 };
 
-TEST_F(TutorialScreenshotTest, TheArrowPointsAtTheMinerButtonAt1280x720) {
+TEST_P(TutorialScreenshotTest, TheArrowPointsAtTheMinerButton) {
+    const int width = GetParam().width, height = GetParam().height;
     UseContent();
-    ASSERT_TRUE(screen.Open(*engine, *input, *index, 1280, 720));
+    ASSERT_TRUE(screen.Open(*engine, *input, *index, width, height));
     Tutorial& lesson = StartLesson();
     ASSERT_EQ(lesson.StateName(), "BuildMiner");
     RunFrames(2);
     const std::vector<uint32_t> pixels = screen.render->ReadPixels();
-    screen.render->SaveScreenshot(std::filesystem::temp_directory_path() / "statuefall-tutorial-arrow.png");
+    screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
+                                  ("statuefall-tutorial-arrow-" + std::to_string(width) + "x" +
+                                   std::to_string(height) + ".png"));
 
     TutorialArrow& arrow = *TutorialArrow::instance;
     ASSERT_TRUE(arrow.IsShowing());
@@ -376,11 +383,16 @@ TEST_F(TutorialScreenshotTest, TheArrowPointsAtTheMinerButtonAt1280x720) {
     EXPECT_GT(tip.y, target.y) << "the button is at the bottom: the arrow comes from above";
     // The arrow's yellow body stands a little behind its tip, toward the centre.
     const engine::Vec2 back = tip + (tip - target).Normalized() * 40.0f;
-    const int x = static_cast<int>(back.x), y = 720 - 1 - static_cast<int>(back.y);
-    ASSERT_TRUE(x >= 0 && x < 1280 && y >= 0 && y < 720);
-    const uint32_t p = pixels[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)];
+    const int x = static_cast<int>(back.x), y = height - 1 - static_cast<int>(back.y);
+    ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height);
+    const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
     EXPECT_TRUE(r > 200 && g > 150 && b < 90) << "the yellow arrow at " << x << "," << y << ": " << r << "," << g << "," << b;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TutorialScreenshotTest, ::testing::Values(Shape{1280, 720}, Shape{1024, 768}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace
