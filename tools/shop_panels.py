@@ -94,7 +94,7 @@ def item_tab():
 
 def offer_card(index):
     path = GEMS + "Offers/OfferPanel/Offer%d/" % index
-    x = (index - 1) * 320
+    x = (index - 1) * 310
     comp = {"type": "OfferCard", "preReveal": path + "PreReveal", "postReveal": path + "PostReveal",
             "itemPreview": path + "PostReveal/Picture", "description": path + "PostReveal/Amount",
             "offerWall": GEMS + "Offers"}
@@ -129,14 +129,14 @@ def gem_panel():
         button("NoThanks", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 10), size=(320, 90)), "OfferWall.Close",
                key="SHOP_OFFER_NO_THANKS", size=32),
     ], active=False)
-    offers = node("Offers", rect(pos=(270, 0), size=(1020, 640)), [
+    offers = node("Offers", rect(pos=(220, 0), size=(960, 640)), [
         image(PARCHMENT, corner=24, outline=6),
         {"type": "OfferWall", "offerCards": [GEMS + "Offers/OfferPanel/Offer%d" % i for i in range(3)],
          "offerPanel": GEMS + "Offers/OfferPanel"}], [
         label("Heading", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -20), size=(-40, 70)), key="SHOP_OFFERS_TITLE",
               size=48, bold=True),
         node("Teaser", stretch(), [], [
-            label("Text", rect(pos=(0, 20), size=(860, 200)), key="SHOP_OFFERS_TEXT", size=36),
+            label("Text", rect(pos=(0, 20), size=(820, 200)), key="SHOP_OFFERS_TEXT", size=36),
             button("ShowOffers", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 60), size=(420, 112)), "OfferWall.Open",
                    key="SHOP_OFFERS_SHOW", size=40, color=GOLD),
         ]),
