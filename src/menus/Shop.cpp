@@ -89,9 +89,6 @@ void Shop::Start() {
     shouldOpenGemShop = false;
     shouldOpenSkinShop = false;
     shouldOpenChestsShop = false;
-    ShopData::Load();
-    gems = ShopData::gemsToDisplay;
-    ShowGems();
     if (engine::Camera* camera = engine::Camera::Main())
         for (engine::Canvas* canvas : Owner().GetComponentsInChildren<engine::Canvas>(true)) canvas->camera.target.Reset(camera);
     LoadingScreen::HideLoadingScreen();
