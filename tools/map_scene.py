@@ -464,6 +464,11 @@ def screen():
     title = node("Title", [rect((0.5, 1), (0, -84), (520, 96)), panel(48)],
                  [text("Label", "MAP_TITLE", "Campaign", 48, stretch((40, 0), (0, 2)))])
     counters = [counter("Gems", gem(58), -164), counter("UpgradePoints", upgrade_star(62), -424)]
+    # A tap on the gem counter opens the shop on its gem panel.
+    counters[0]["components"][1]["raycastTarget"] = True
+    counters[0]["components"] += [{"type": "Button", "normalColor": "#FFFFFF", "pressedColor": "#E4D3AD"},
+                                  {"type": "ButtonCall", "call": "GemShopButton.GoToGemShop"},
+                                  {"type": "GemShopButton"}]
     armory = nav_button("ArmoryButton", (0, 0), 205, "MAP_ARMORY", "Armory", helmet(80), "MapMenu.LoadArmory",
                         "UpgradePointsNotice")
     shop = nav_button("ShopButton", (1, 0), -205, "MAP_SHOP", "Shop", bag(80), "MapMenu.LoadShop", "GemsNotice")

@@ -22,8 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from campaign_scenes import (BUTTON, GOLD, PARCHMENT, back_button, button, camera, canvas, image, label, node, picture,
-                             rect, stretch, write)
+from campaign_scenes import (BUTTON, GOLD, PARCHMENT, back_button, button, call, camera, canvas, image, label, node,
+                             picture, rect, stretch, write)
 
 # Over a match the shop stands above the display (10) and under the loading image.
 SHOP_ORDER = 100
@@ -37,11 +37,25 @@ def slot(name, base, active=True):
     return n
 
 
+TABS = [("ItemsTab", "Shop.OpenItems", "SHOP_TAB_ITEMS", "Sprites/Items/GoldRush"),
+        ("SkinsTab", "Shop.OpenSkins", "SHOP_TAB_SKINS", None),
+        ("ChestsTab", "Shop.OpenChests", "SHOP_TAB_CHESTS", "Sprites/Items/Chest"),
+        ("GemsTab", "Shop.OpenGemShop", "SHOP_TAB_GEMS", "Interface/Menus/Gem")]
+
+
+def tab_button(index, name, method, key, sprite):
+    x = (index - 1.5) * 400
+    kids = [picture("Icon", sprite, rect((0, 0.5), pos=(56, 0), size=(72, 72)))] if sprite else []
+    return button(name, rect(pos=(x, 0), size=(380, 100)), method, key=key, size=40, children=kids,
+                  label_rect=rect((0, 0), (1, 1), pos=(36 if sprite else 0, 0), size=(-90 if sprite else -20, 0)))
+
+
 def shop_template():
     frame = node("Frame", stretch(28), [image(PARCHMENT, corner=40, outline=8)], [
-        # The tabs stand here along the top; the panels fill the space below them.
+        # The tabs stand along the top; the panels fill the space below them.
         node("TabsRow", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, 120)),
-             [image("#E7D7AF", corner=20, outline=4)]),
+             [image("#E7D7AF", corner=20, outline=4)],
+             [tab_button(i, *tab) for i, tab in enumerate(TABS)]),
         node("Content", rect((0, 0), (1, 1), pos=(0, -150), size=(-80, -340)), [], [
             slot("ItemMenu", "Shop/ItemTab"),
             slot("SkinMenu", "Shop/SkinTab"),
@@ -49,8 +63,9 @@ def shop_template():
             slot("GemShop", "Shop/GemPanel", active=False),
         ]),
     ])
+    # A tap on the counter opens the gem panel.
     counter = node("GemCounter", rect((1, 1), pivot=(1, 1), pos=(-70, -64), size=(340, 100)),
-                   [image(BUTTON, corner=50, outline=4)], [
+                   [image(BUTTON, corner=50, outline=4, raycast=True), {"type": "Button"}, call("Shop.OpenGemShop")], [
                        picture("Gem", "Interface/Menus/Gem", rect((0, 0.5), pos=(56, 0), size=(84, 84))),
                        label("GemsText", rect((0, 0), (1, 1), pos=(40, 0), size=(-120, 0)),
                              raw="0", size=48, bold=True, align="RIGHT"),
@@ -60,12 +75,17 @@ def shop_template():
     shop = {"type": "Shop", "gemsText": ROOT + "GemCounter/GemsText", "readyButton": ROOT + "ReadyButton",
             "itemMenu": ROOT + "Frame/Content/ItemMenu", "skinMenu": ROOT + "Frame/Content/SkinMenu",
             "chestsMenu": ROOT + "Frame/Content/ChestsMenu", "gemShop": ROOT + "Frame/Content/GemShop",
-            "openLootBoxScreen": ROOT + "OpenLootBox"}
+            "openLootBoxScreen": ROOT + "OpenLootBox", "gemButton": ROOT + "GemCounter"}
+    tabs = ROOT + "Frame/TabsRow/"
+    for field, tab in (("shopButtonLocalized", "ItemsTab"), ("skinButtonLocalized", "SkinsTab"),
+                       ("chestButtonLocalized", "ChestsTab"), ("gemButtonLocalized", "GemsTab")):
+        shop[field] = tabs + tab
     return canvas("ShopCanvas", [
         node("Backdrop", stretch(), [image("#3A2C1E", raycast=True)]),
         node("Shop", stretch(), [shop], [
-            frame, counter, back_button("BackButton", "Shop.BackButton", "SHOP_BACK", inset=(70, 60)), ready,
-            slot("Welcome", "Shop/Welcome"),
+            # The welcome stands over the tabs but under the counter and the way out.
+            frame, slot("Welcome", "Shop/Welcome"),
+            counter, back_button("BackButton", "Shop.BackButton", "SHOP_BACK", inset=(70, 60)), ready,
             slot("OpenLootBox", "OpenLootBox", active=False),
         ]),
     ], order=SHOP_ORDER)

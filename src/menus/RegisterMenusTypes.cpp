@@ -5,16 +5,24 @@
 #include "menus/ArmoryMenu.h"
 #include "menus/CampaignFinishedMap.h"
 #include "menus/CampaignMenu.h"
+#include "menus/GemShop.h"
+#include "menus/GemShopButton.h"
+#include "menus/GemsDisplay.h"
 #include "menus/ItemShop.h"
 #include "menus/LanguageSelectMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MapMenu.h"
 #include "menus/MapTrail.h"
+#include "menus/OfferCard.h"
+#include "menus/OfferWall.h"
 #include "menus/OpenLootBoxScreen.h"
 #include "menus/PlayMenu.h"
 #include "menus/Shop.h"
+#include "menus/ShopCounterScaler.h"
+#include "menus/ShopItemCard.h"
 #include "menus/TapToPlayAnyLevelOnlyShowOnce.h"
 #include "menus/UpgradeBox.h"
+#include "menus/WelcomeToTheShopMessage.h"
 #include "progress/CampaignData.h"
 
 namespace game {
@@ -35,6 +43,14 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     CampaignData::SetSlotChangeListener(&MapTrail::Reset); // a new slot's map walks its trail afresh
     ArmoryMenu::Register(registry);
     UpgradeBox::Register(registry);
+    ShopCounterScaler::Register(registry);
+    ShopItemCard::Register(registry);
+    GemShop::Register(registry);
+    GemShopButton::Register(registry);
+    GemsDisplay::Register(registry);
+    WelcomeToTheShopMessage::Register(registry);
+    OfferWall::Register(registry);
+    OfferCard::Register(registry);
 }
 
 } // namespace game

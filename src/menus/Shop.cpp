@@ -8,10 +8,12 @@
 #include "core/Game.h"
 #include "core/LoadingScreen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "interface/HudInventory.h"
@@ -26,6 +28,15 @@ namespace {
 constexpr const char* FALLBACK_SCENE = "MainMenu";
 constexpr const char* MAP_SCENE = "Map";
 constexpr float MINIMUM_LOADING_TIME = 0.25f;
+constexpr const char* GEMS_EVENT = "Gems";
+
+void SetActive(engine::GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+void SetInteractable(engine::Button* button, bool interactable) {
+    if (button) button->interactable = interactable;
+}
 
 /// A critically damped spring toward `target` (the counter's easing).
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
@@ -54,6 +65,7 @@ void Shop::OnCreate() {
     // the counter is right before gems start to arrive.
     instance = this;
     AssetCache::Init(true);
+    SetActive(openLootBoxScreen.Get(), false);
     ShopData::Load();
     gems = ShopData::gemsToDisplay;
     gemVelocity = 0;
@@ -66,6 +78,14 @@ void Shop::OnEnable() {
 
 void Shop::Start() {
     instance = this;
+    // Every panel is made once, so each has set itself up before it is first shown.
+    for (engine::GameObject* panel : {gemShop.Get(), skinMenu.Get(), chestsMenu.Get(), itemMenu.Get()})
+        SetActive(panel, true);
+    for (engine::GameObject* panel : {gemShop.Get(), skinMenu.Get(), chestsMenu.Get()}) SetActive(panel, false);
+    if (shouldOpenGemShop) OpenGemShop();
+    else if (shouldOpenSkinShop) OpenSkins();
+    else if (shouldOpenChestsShop) OpenChests();
+    else OpenItems();
     shouldOpenGemShop = false;
     shouldOpenSkinShop = false;
     shouldOpenChestsShop = false;
@@ -81,10 +101,45 @@ void Shop::FrameStep() {
         BackButton();
         return;
     }
+    if (engine::Application::IsEditor()) DevelopmentKeys();
     gems = SmoothDamp(gems, ShopData::gemsToDisplay, gemVelocity, COUNTER_SMOOTH_TIME, COUNTER_MAX_SPEED,
                       engine::Time::DeltaTime());
     ShowGems();
+    UpdateTabButtons();
 }
+
+void Shop::DevelopmentKeys() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::B)) ShopData::GiveGems(DEVELOPMENT_GEMS, "", true, GEMS_EVENT);
+    if (engine::Input::GetKeyDown(engine::KeyCode::G))
+        ShopData::GiveItem(ShopData::Item::BASIC_LOOT_BOX, DEVELOPMENT_CHESTS, true);
+}
+
+void Shop::UpdateTabButtons() {
+    const engine::GameObject* panel = gemShop.Get();
+    const bool gemPanelOpen = panel && panel->ActiveSelf();
+    auto tabFree = [gemPanelOpen](const engine::ObjectRef<engine::GameObject>& tab) {
+        return gemPanelOpen || !tab.Get() || !tab.Get()->ActiveSelf();
+    };
+    const bool items = tabFree(itemMenu), skins = tabFree(skinMenu), chests = tabFree(chestsMenu);
+    SetInteractable(shopButton.Get(), items);
+    SetInteractable(shopButtonLocalized.Get(), items);
+    SetInteractable(skinButton.Get(), skins);
+    SetInteractable(skinButtonLocalized.Get(), skins);
+    SetInteractable(chestsButton.Get(), chests);
+    SetInteractable(chestButtonLocalized.Get(), chests);
+    SetInteractable(gemButton.Get(), !gemPanelOpen);
+    SetInteractable(gemButtonLocalized.Get(), !gemPanelOpen);
+}
+
+void Shop::OpenTab(engine::GameObject* tab) {
+    for (engine::GameObject* each : {itemMenu.Get(), skinMenu.Get(), chestsMenu.Get()}) SetActive(each, each == tab);
+}
+
+void Shop::OpenItems() { OpenTab(itemMenu.Get()); }
+void Shop::OpenSkins() { OpenTab(skinMenu.Get()); }
+void Shop::OpenChests() { OpenTab(chestsMenu.Get()); }
+void Shop::OpenGemShop() { SetActive(gemShop.Get(), true); }
+void Shop::CloseGemShop() { SetActive(gemShop.Get(), false); }
 
 void Shop::ShowGems() {
     if (engine::Text* text = gemsText.Get()) text->SetText(std::to_string(static_cast<long long>(std::lround(gems))));
@@ -132,9 +187,22 @@ void Shop::Register(engine::TypeRegistry& registry) {
         .Field("skinMenu", &Shop::skinMenu, "the skins tab")
         .Field("chestsMenu", &Shop::chestsMenu, "the chests tab")
         .Field("openLootBoxScreen", &Shop::openLootBoxScreen, "the chest screen placed inside the shop")
+        .Field("shopButton", &Shop::shopButton, "the item tab's button")
+        .Field("skinButton", &Shop::skinButton, "the skins tab's button")
+        .Field("chestsButton", &Shop::chestsButton, "the chests tab's button")
+        .Field("gemButton", &Shop::gemButton, "the gem panel's button")
+        .Field("shopButtonLocalized", &Shop::shopButtonLocalized, "the item tab's labelled button")
+        .Field("skinButtonLocalized", &Shop::skinButtonLocalized, "the skins tab's labelled button")
+        .Field("chestButtonLocalized", &Shop::chestButtonLocalized, "the chests tab's labelled button")
+        .Field("gemButtonLocalized", &Shop::gemButtonLocalized, "the gem panel's labelled button")
         .Method("BackButton", &Shop::BackButton)
         .Method("Back", &Shop::Back)
-        .Method("ReadyButton", &Shop::ReadyButton);
+        .Method("ReadyButton", &Shop::ReadyButton)
+        .Method("OpenItems", &Shop::OpenItems)
+        .Method("OpenSkins", &Shop::OpenSkins)
+        .Method("OpenChests", &Shop::OpenChests)
+        .Method("OpenGemShop", &Shop::OpenGemShop)
+        .Method("CloseGemShop", &Shop::CloseGemShop);
 }
 
 } // namespace game

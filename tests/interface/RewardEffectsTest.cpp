@@ -388,8 +388,9 @@ TEST_F(RewardEffectsTest, ItemIconsWaitHiddenForTheirDelayWithTheCataloguePictur
     EXPECT_TRUE(image->Enabled());
     RunFrames(2);
     EXPECT_GT(effect->t, 0.0f);
-    // The catalogue names no picture that the content has, so the template's icon stays.
-    EXPECT_FALSE(image->shapes.empty());
+    // The catalogue's picture, the same one the shop's card and the spell bar show.
+    EXPECT_EQ(image->sprite.path, game::ShopData::GetItemData(ShopData::Item::SPAWN_DIZIV)->image.path);
+    EXPECT_TRUE(image->shapes.empty());
 }
 
 // The store adds a match's reward to the shown balance at once; its flight then only

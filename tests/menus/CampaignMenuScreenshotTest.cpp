@@ -113,6 +113,7 @@ TEST_P(MenuScreens, TheDifficultyChoiceShowsThreeButtonsAndItsBackButton) {
 
 TEST_P(MenuScreens, TheShopShellShowsItsFrameCounterBackAndReady) {
     game::Shop::isBackButtonRedirectingToMap = true;
+    store->SetInt("hasSeenShopWelcome", 1); // the first visit's welcome would cover the frame
     Draw("Shop", "shop-shell");
 
     const Shape s = GetParam();
@@ -132,7 +133,7 @@ TEST_P(MenuScreens, TheShopShellShowsItsFrameCounterBackAndReady) {
     EXPECT_TRUE(Apart(back, counter));
     EXPECT_TRUE(Near(AtCentre(ready, 0.1f, 0.2f), 0xE8B923)) << "the gold ready button";
     EXPECT_TRUE(Near(AtCentre(Box("ShopCanvas/Shop/GemCounter/Gem"), 0.5f, 0.3f), 0x4FA3C7, 30)) << "the gem";
-    EXPECT_TRUE(Near(At(s.width * 0.5f, s.height * 0.12f), 0xF2E6C8)) << "the parchment frame";
+    EXPECT_TRUE(Near(At(s.width * 0.04f, s.height * 0.5f), 0xF2E6C8)) << "the parchment frame beside the cards";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuScreens, ::testing::Values(Shape{1280, 720}, Shape{1024, 768}),
