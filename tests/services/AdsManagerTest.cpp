@@ -15,35 +15,13 @@
 #include "services/AdsManager.h"
 #include "services/RegisterServicesTypes.h"
 #include "services/RemoteConfigController.h"
+#include "services/ScriptedAds.h"
 #include "support/EngineTest.h"
 
 namespace {
 
 using game::AdsManager;
-
-class ScriptedAds : public engine::AdsMediation {
-public:
-    bool interstitialReady = false;
-    bool videoReady = false;
-    int interstitialShows = 0;
-    int interstitialLoads = 0;
-    int videoShows = 0;
-    int videoLoads = 0;
-    int validations = 0;
-    std::string appKey, interstitialUnit, rewardedUnit;
-    void Init(const std::string& key, const std::string& interstitial, const std::string& rewarded) override {
-        appKey = key;
-        interstitialUnit = interstitial;
-        rewardedUnit = rewarded;
-    }
-    void ValidateIntegration() override { ++validations; }
-    bool IsInterstitialReady() const override { return interstitialReady; }
-    void LoadInterstitial() override { ++interstitialLoads; }
-    void ShowInterstitial(const std::string&) override { ++interstitialShows; }
-    bool IsRewardedVideoAvailable() const override { return videoReady; }
-    void LoadRewardedVideo() override { ++videoLoads; }
-    void ShowRewardedVideo(const std::string&) override { ++videoShows; }
-};
+using adstest::ScriptedAds;
 
 class AdsManagerTest : public testsupport::EngineTest {
 protected:
