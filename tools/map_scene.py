@@ -547,7 +547,9 @@ def main():
     camera = node("Main Camera", [{"type": "Camera", "orthographicSize": 5, "backgroundColor": PARCHMENT}],
                   position=(0, 0, -10))
     camera["tag"] = "MainCamera"
-    scene = {"objects": [camera, world(rng), screen(), finished_campaign()]}
+    # After a match, a rewarded video now and then (the ad decides whether it is due).
+    forced_ad = node("ShowForcedAd", [{"type": "ShowForcedAd"}])
+    scene = {"objects": [camera, world(rng), screen(), finished_campaign(), forced_ad]}
     os.makedirs(os.path.join(out, "scenes"), exist_ok=True)
     os.makedirs(os.path.join(out, "Map"), exist_ok=True)
     with open(os.path.join(out, "scenes", "Map.json"), "w") as f:

@@ -286,7 +286,9 @@ def main_menu():
                                     "musicToggle": "Canvas/Menu/MusicToggle", "rateMenu": "Canvas/RatePrompt",
                                     "languageSelectMenu": "Canvas/LanguageSelectMenu", "audioMixer": "Audio/GameMixer",
                                     "areYouSureForTournamentMenu": "Canvas/AreYouSureForTournament"}])
-    return {"objects": [camera(), controller, music(),
+    # After a match, a rewarded video now and then (the ad decides whether it is due).
+    forced_ad = node("ShowForcedAd", [{"type": "ShowForcedAd"}])
+    return {"objects": [camera(), controller, music(), forced_ad,
                         canvas([field(), menu, languages, rate, tournament_popup()])]}
 
 

@@ -3,11 +3,14 @@
 #include "engine/object/TypeRegistry.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsController.h"
+#include "services/GemBonusForWatchingAdMenu.h"
 #include "services/GoogleAnalyticsKorrath.h"
 #include "services/GooglePlayManager.h"
 #include "services/RateMenu.h"
 #include "services/RemoteConfigController.h"
 #include "services/RemoteTuningVariables.h"
+#include "services/ShowForcedAd.h"
+#include "services/ShowTournamentAd.h"
 
 namespace game {
 
@@ -19,6 +22,9 @@ void RegisterServicesTypes(engine::TypeRegistry& registry) {
     RemoteTuningVariables::Register(registry);
     GooglePlayManager::Register(registry);
     RateMenu::Register(registry);
+    ShowForcedAd::Register(registry);
+    ShowTournamentAd::Register(registry);
+    GemBonusForWatchingAdMenu::Register(registry);
 }
 
 } // namespace game

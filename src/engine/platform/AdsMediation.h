@@ -49,6 +49,9 @@ public:
     virtual void ShowInterstitial(const std::string& placement = "") = 0;
 
     virtual bool IsRewardedVideoAvailable() const = 0;
+    /// Asks for a rewarded video now rather than when the service gets to it;
+    /// answered by availability changed. Providers that cannot load do nothing.
+    virtual void LoadRewardedVideo() {}
     /// Answered by opened, started, ended, rewarded, closed (the reward only for a
     /// finished view), or by show failed.
     virtual void ShowRewardedVideo(const std::string& placement = "") = 0;

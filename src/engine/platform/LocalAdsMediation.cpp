@@ -212,6 +212,11 @@ void LocalAdsMediation::LoadInterstitial() {
     });
 }
 
+void LocalAdsMediation::LoadRewardedVideo() {
+    Note({{"call", "LoadRewardedVideo"}});
+    if (initialised) LoadRewarded();
+}
+
 void LocalAdsMediation::LoadRewarded() {
     if (rewardedLoaded || rewardedLoading) return;
     rewardedLoading = true;

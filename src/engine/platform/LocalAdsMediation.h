@@ -64,6 +64,7 @@ public:
     void LoadInterstitial() override;
     void ShowInterstitial(const std::string& placement = "") override;
     bool IsRewardedVideoAvailable() const override { return rewardedLoaded; }
+    void LoadRewardedVideo() override;
     void ShowRewardedVideo(const std::string& placement = "") override;
 
     bool HandleClick(float x, float y) override;
