@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, ShopDevelopmentKeys,
 
 TEST_F(ShopTest, OverAMatchAPowerBoughtIsOnTheSpellBarWhenTheMatchGoesOn) {
     StoreWith(100);
-    StartMatch("Level1");
+    StartMatch("Skirmish");
     engine::GameObject* rain = game::HudInventory::instance->itemToButtons[Item::VEVOZAVA_RAIN].Get();
     ASSERT_NE(rain, nullptr);
     ASSERT_FALSE(rain->ActiveSelf()) << "a power none of which is owned is not on the bar";

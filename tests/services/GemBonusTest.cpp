@@ -48,9 +48,9 @@ protected:
         game::ShowForcedAd::ResetProcessState();
         PopupFixture::TearDown();
     }
-    /// Wins Level1 and waits until the win screen stands with its gems landed.
+    /// Wins the plain level and waits until the win screen stands with its gems landed.
     engine::GameObject& WinScreen() {
-        game::Game& match = StartMatch("Level1");
+        game::Game& match = StartMatch("Skirmish");
         RunGameSeconds(1.0);
         match.Win();
         EXPECT_TRUE(RunUntil([] {

@@ -28,6 +28,8 @@
 #include "interface/UnitUnlocked.h"
 #include "menus/ArmoryMenu.h"
 #include "menus/CampaignMenu.h"
+#include "menus/GemShop.h"
+#include "menus/ItemShop.h"
 #include "menus/MapTrail.h"
 #include "menus/Shop.h"
 #include "progress/AchievementsData.h"
@@ -36,6 +38,7 @@
 #include "progress/SoundSettingsData.h"
 #include "services/GooglePlayManager.h"
 #include "services/RateMenu.h"
+#include "services/ShowForcedAd.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
 
@@ -125,6 +128,9 @@ void MatchFixture::ForgetProcessState() {
     game::Shop::ResetProcessState();
     game::MapTrail::ResetProcessState();
     game::ArmoryMenu::ResetProcessState();
+    game::ItemShop::ResetProcessState();
+    game::GemShop::ResetProcessState();
+    game::ShowForcedAd::ResetProcessState();
     engine::Application::SetEditor(false);
     engine::Application::SetMobilePlatform(false);
 }
