@@ -15,6 +15,15 @@
 #include "menus/Shop.h"
 #include "menus/TapToPlayAnyLevelOnlyShowOnce.h"
 #include "menus/UpgradeBox.h"
+#include "menus/SelectSkinCard.h"
+#include "menus/SelectSkinMenu.h"
+#include "menus/SelectUnitToSkinCard.h"
+#include "menus/SelectedSkinPanel.h"
+#include "menus/SkinCard.h"
+#include "menus/SkinDescriptionBox.h"
+#include "menus/SkinItemCard.h"
+#include "menus/SkinSash.h"
+#include "menus/SkinShop.h"
 #include "progress/CampaignData.h"
 
 namespace game {
@@ -35,6 +44,15 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     CampaignData::SetSlotChangeListener(&MapTrail::Reset); // a new slot's map walks its trail afresh
     ArmoryMenu::Register(registry);
     UpgradeBox::Register(registry);
+    SkinShop::Register(registry);
+    SkinCard::Register(registry);
+    SelectedSkinPanel::Register(registry);
+    SkinDescriptionBox::Register(registry);
+    SkinSash::Register(registry);
+    SelectSkinMenu::Register(registry);
+    SelectSkinCard::Register(registry);
+    SelectUnitToSkinCard::Register(registry);
+    SkinItemCard::Register(registry);
 }
 
 } // namespace game
