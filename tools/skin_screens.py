@@ -126,7 +126,7 @@ def skin_card(index):
                                         "outlineColor": GOLD, "raycastTarget": False}])], active=False),
         node("Icon", rect((0.5, 1), pos=(0, -110), size=(200, 180)), [shapes([])]),
         node("Check", rect((1, 1), pos=(-34, -34), size=(60, 60)), [shapes(check_mark())], active=False),
-        node("Cost", rect((0.5, 0), pos=(0, 44), size=(200, 64)), [image(BUTTON, corner=30, outline=3)], [
+        node("Cost", rect((0.5, 0), pos=(0, 44), size=(170, 64)), [image(BUTTON, corner=30, outline=3)], [
             gem(rect((0, 0.5), pos=(38, 0), size=(48, 48))),
             label("Value", rect((0, 0), (1, 1), pos=(28, 0), size=(-76, 0)), raw="0", size=40, bold=True),
         ]),
