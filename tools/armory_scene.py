@@ -19,6 +19,7 @@ import sys
 sys.dont_write_bytecode = True  # the import below leaves no cache in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from skin_screens import select_skin_menu  # noqa: E402
 from achievement_pictures import (ACCENT, BROWN, GOLD, GOLD_LIGHT, INK, RED, STONE, STONE_SHADE, WOOD,  # noqa: E402
                                   PARCHMENT, circle, line, polygon, r)
 
@@ -285,6 +286,9 @@ def top_bar():
                         "ARMORY_SKINS", 36, icon=icon("skin")),
         labelled_button("ShopButton", rect((-590, -20), (220, 96), (1, 1), pivot=(1, 1)), "ArmoryMenu.ShopButton",
                         "ARMORY_SHOP", 36, icon=icon("bagshop")),
+        # The army is on show here, so dressing it opens over the armory.
+        labelled_button("DressButton", rect((-830, -20), (220, 96), (1, 1), pivot=(1, 1)), "SelectSkinMenu.Open",
+                        "ARMORY_DRESS", 36, icon=icon("skin")),
     ]
     # The back button's arrow.
     children[0]["children"] = [node("Icon", [stretch(), shapes_image(icon("back"))])]
@@ -413,7 +417,8 @@ def reminder():
 
 
 def scene():
-    canvas_children = backgrounds() + [army(), info_panel(), cards(), top_bar(), bottom_bar(), reminder()]
+    canvas_children = backgrounds() + [army(), info_panel(), cards(), top_bar(), bottom_bar(), reminder(),
+                                       select_skin_menu()]
     upgrade_buttons = [{"button": "ArmoryCanvas/Cards/Card_" + key, "upgrade": key, "minLevel": level}
                        for key, _, level in CARDS]
     c = "ArmoryCanvas/"

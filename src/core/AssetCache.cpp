@@ -2,6 +2,7 @@
 
 #include "core/Spell.h"
 #include "core/Unit.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/content/ResourceIndex.h"
 #include "engine/content/Templates.h"
 #include "engine/loop/Log.h"
@@ -18,6 +19,9 @@ constexpr std::string_view UNITS_FOLDER = "Units";
 constexpr std::string_view EFFECTS_FOLDER = "Effects";
 constexpr std::string_view SPELLS_FOLDER = "Spells";
 constexpr std::string_view WEAPONS_AND_ARMOR_SHEET = "Universal/universal";
+/// Without a sheet, the pieces the units wear are their skeletons' own attachments.
+constexpr std::string_view PIECE_SKELETONS[] = {"Skeletons/Humanoid", "Skeletons/Giant"};
+constexpr std::string_view PIECE_SLOTS[] = {"weapon", "bag", "helm", "Quiver1", "Arrow1"};
 
 struct EffectEntry {
     std::string path;
@@ -175,7 +179,25 @@ void AssetCache::InitWeaponsAndArmorSprites() {
             if (sprite) state.weaponsAndArmor[sprite->name] = sprite;
         return;
     }
-    engine::Log::Debug("AssetCache: no weapon-and-armour sheet \"", WEAPONS_AND_ARMOR_SHEET, "\"");
+    engine::Log::Debug("AssetCache: no weapon-and-armour sheet \"", WEAPONS_AND_ARMOR_SHEET,
+                       "\"; the skeletons' pieces stand in");
+    for (std::string_view path : PIECE_SKELETONS) {
+        if (!index->Contains(path)) continue;
+        const auto data = engine::SkeletonData::Load(*index, path);
+        if (!data) continue;
+        for (std::string_view slotName : PIECE_SLOTS) {
+            const int slot = data->FindSlot(slotName);
+            if (slot < 0 || slot >= static_cast<int>(data->DefaultSkin().attachments.size())) continue;
+            for (const auto& [name, attachment] : data->DefaultSkin().attachments[slot]) {
+                if (!attachment || attachment->type != engine::Attachment::Type::SHAPES || attachment->shapes.empty()) continue;
+                auto sprite = std::make_shared<engine::Sprite>();
+                sprite->name = name;
+                sprite->shapes = attachment->shapes;
+                sprite->pivot = {0, 0};
+                state.weaponsAndArmor.try_emplace(name, std::move(sprite));
+            }
+        }
+    }
 }
 
 std::shared_ptr<const engine::Sprite> AssetCache::GetWeaponAndArmorSprite(std::string_view n) {

@@ -42,6 +42,8 @@ public:
     static Spell* GetSpellTemplate(ShopData::Item item);
     /// Loads the shared weapon-and-armour sheet (the resource ending in
     /// "Universal/universal") once per process; a later sprite of a name replaces an earlier.
+    /// Without that sheet, the shape attachments of the unit skeletons' piece slots
+    /// (weapon, bag, helm, quiver, arrow) stand in, by attachment name.
     static void InitWeaponsAndArmorSprites();
     /// The weapon-and-armour sprite of that name, or null (skin shop cards).
     static std::shared_ptr<const engine::Sprite> GetWeaponAndArmorSprite(std::string_view n);

@@ -56,6 +56,14 @@ void UnitSkinDisplay::AddWorldShapes(const engine::SpriteRenderer* renderer, std
     for (const engine::VectorShape& shape : renderer->shapes) out.push_back(Mapped(shape, map));
 }
 
+void UnitSkinDisplay::AddStatueShapes(const MainStatue& statue, std::vector<engine::VectorShape>& out) {
+    AddWorldShapes(dynamic_cast<const engine::SpriteRenderer*>(statue.renderer.Get()), out);
+    for (const auto& crown : statue.crowns)
+        if (crown && crown->ActiveSelf()) AddWorldShapes(crown->GetComponent<engine::SpriteRenderer>(), out);
+    for (const MainStatue::SashSkin& sash : statue.sashSkins)
+        if (const engine::SpriteRenderer* sprite = sash.sprite.Get(); sprite && sprite->Enabled()) AddWorldShapes(sprite, out);
+}
+
 bool UnitSkinDisplay::ShowStanding(engine::Image& picture, const std::vector<engine::VectorShape>& shapes, float share) {
     engine::Bounds bounds;
     const auto* rect = picture.Owner().GetComponent<engine::RectTransform>();

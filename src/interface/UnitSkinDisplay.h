@@ -25,6 +25,7 @@ class TypeRegistry;
 
 namespace game {
 
+class MainStatue;
 class Unit;
 
 class UnitSkinDisplay : public engine::Component {
@@ -48,6 +49,8 @@ public:
     /// Appends a vector sprite's shapes in world units (nothing for null): a world
     /// picture taken into the interface.
     static void AddWorldShapes(const engine::SpriteRenderer* renderer, std::vector<engine::VectorShape>& out);
+    /// Appends what a statue shows now: its body, the crown shown and the sash shown.
+    static void AddStatueShapes(const MainStatue& statue, std::vector<engine::VectorShape>& out);
     /// Shows `shapes` in `picture`, standing on the middle of its rect's bottom edge,
     /// `share` of the largest size that fits; false (nothing changed) without a rect
     /// or without shapes.

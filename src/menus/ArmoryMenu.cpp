@@ -222,13 +222,7 @@ void ArmoryMenu::DrawStatue() {
     engine::Image* picture = statuePicture.Get();
     if (!figure || !picture) return;
     std::vector<engine::VectorShape> shapes;
-    UnitSkinDisplay::AddWorldShapes(dynamic_cast<const engine::SpriteRenderer*>(figure->renderer.Get()), shapes);
-    for (const auto& crown : figure->crowns)
-        if (crown && crown->ActiveSelf())
-            UnitSkinDisplay::AddWorldShapes(crown->GetComponent<engine::SpriteRenderer>(), shapes);
-    for (const MainStatue::SashSkin& sash : figure->sashSkins)
-        if (const engine::SpriteRenderer* sprite = sash.sprite.Get(); sprite && sprite->Enabled())
-            UnitSkinDisplay::AddWorldShapes(sprite, shapes);
+    UnitSkinDisplay::AddStatueShapes(*figure, shapes);
     // Fitted for the largest statue, so each bought size shows as growth.
     const float largest = 1.0f + figure->scaleIncreasePerLevel *
                                      static_cast<float>(CampaignData::GetUpgradeMaxLevel(CampaignData::U_STATUE_HEALTH));

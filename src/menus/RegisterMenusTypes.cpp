@@ -17,9 +17,18 @@
 #include "menus/OfferWall.h"
 #include "menus/OpenLootBoxScreen.h"
 #include "menus/PlayMenu.h"
+#include "menus/SelectSkinCard.h"
+#include "menus/SelectSkinMenu.h"
+#include "menus/SelectUnitToSkinCard.h"
+#include "menus/SelectedSkinPanel.h"
 #include "menus/Shop.h"
 #include "menus/ShopCounterScaler.h"
 #include "menus/ShopItemCard.h"
+#include "menus/SkinCard.h"
+#include "menus/SkinDescriptionBox.h"
+#include "menus/SkinItemCard.h"
+#include "menus/SkinSash.h"
+#include "menus/SkinShop.h"
 #include "menus/TapToPlayAnyLevelOnlyShowOnce.h"
 #include "menus/UpgradeBox.h"
 #include "menus/WelcomeToTheShopMessage.h"
@@ -51,6 +60,15 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     WelcomeToTheShopMessage::Register(registry);
     OfferWall::Register(registry);
     OfferCard::Register(registry);
+    SkinShop::Register(registry);
+    SkinCard::Register(registry);
+    SelectedSkinPanel::Register(registry);
+    SkinDescriptionBox::Register(registry);
+    SkinSash::Register(registry);
+    SelectSkinMenu::Register(registry);
+    SelectSkinCard::Register(registry);
+    SelectUnitToSkinCard::Register(registry);
+    SkinItemCard::Register(registry);
 }
 
 } // namespace game
