@@ -23,10 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from campaign_scenes import (BROWN, BUTTON, GOLD, PARCHMENT, TEXT, button, call, image, label, node, picture, rect,
                              stretch, write)
 
-CONTENT = "ShopCanvas/Shop/Frame/Content/"
+CONTENT = "Shop/Frame/Content/"
 ITEMS = CONTENT + "ItemMenu/"
 GEMS = CONTENT + "GemShop/"
-WELCOME = "ShopCanvas/Shop/Welcome/"
+WELCOME = "Shop/Welcome/"
 CARD = "#E7D7AF"
 SELECTED = "#3D6FA8"
 SPELL_COUNT = 9

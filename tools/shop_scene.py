@@ -27,7 +27,7 @@ from campaign_scenes import (BUTTON, GOLD, PARCHMENT, back_button, button, call,
 
 # Over a match the shop stands above the display (10) and under the loading image.
 SHOP_ORDER = 100
-ROOT = "ShopCanvas/Shop/"
+ROOT = "Shop/"  # references are relative to the template's root, in its scene and over a match
 
 
 def slot(name, base, active=True):

@@ -56,10 +56,12 @@ protected:
         game::ShopData::Load();
         game::ShopData::gems = gems;
         game::ShopData::gemsToDisplay = static_cast<float>(gems);
+        game::ShopData::Save(); // the shop loads the store when it starts
     }
     game::SkinShop& OpenTab(int gems = 0) {
         UseContent();
         SetGems(gems);
+        store->SetInt("hasSeenShopWelcome", 1); // the first visit's gift would stand over the tab
         game::Shop::shouldOpenSkinShop = true;
         OpenScene("Shop");
         return *Tab();
@@ -233,6 +235,8 @@ TEST_F(SkinShopTest, OverAMatchAnOwnedSkinShowsTheNoticeAndBuyingStillEquips) {
     SkinData::Load();
     ASSERT_TRUE(SkinData::Purchase(Unit::ARCHER, "archerViking", true));
     SetGems(1000);
+    store->SetInt("hasSeenShopWelcome", 1);
+    game::Shop::shouldOpenSkinShop = true;
     game::Game::instance->OpenShop();
     RunFrames(3);
     game::SkinShop* tab = Tab();
@@ -299,7 +303,7 @@ TEST_F(SkinShopTest, ASkinBoughtHereIsWornInTheNextMatch) {
     ClickPath(PANEL + "BuyButton");
     ASSERT_EQ(SkinData::GetCurrentSkin(Unit::MINER).name, "minerViking");
 
-    StartMatch("Level1");
+    StartMatch("Level2");
     RunGameSeconds(1);
     // The user's starting miners wear the skin's pieces.
     int dressed = 0;
