@@ -5,6 +5,10 @@
 #include "menus/ArmoryMenu.h"
 #include "menus/CampaignFinishedMap.h"
 #include "menus/CampaignMenu.h"
+#include "menus/ChestInventoryCount.h"
+#include "menus/ChestItemCard.h"
+#include "menus/ChestMenu.h"
+#include "menus/HideOrShowOpenChest.h"
 #include "menus/ItemShop.h"
 #include "menus/LanguageSelectMenu.h"
 #include "menus/MainMenu.h"
@@ -35,6 +39,11 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     CampaignData::SetSlotChangeListener(&MapTrail::Reset); // a new slot's map walks its trail afresh
     ArmoryMenu::Register(registry);
     UpgradeBox::Register(registry);
+    ChestMenu::Register(registry);
+    ChestItemCard::Register(registry);
+    ChestInventoryCount::Register(registry);
+    HideOrShowOpenChest::Register(registry);
+    OpenLootBoxScreen::InstallPresentation(); // opened chests show on the chest-opening screen
 }
 
 } // namespace game
