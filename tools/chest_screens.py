@@ -56,7 +56,7 @@ def chest_skeleton():
     glow = [circle((0, 0), 0.5, GOLD_LIGHT)]
     for i in range(7):
         x = -0.6 + i * 0.2
-        glow.append(line((x * 0.4, 0.1), (x, 0.75 - abs(x) * 0.4), 0.05, GOLD_LIGHT))
+        glow.append(line((x * 0.4, 0.1), (x, 0.55 - abs(x) * 0.3), 0.05, GOLD_LIGHT))
     bones = [{"name": "root"}, {"name": "base", "parent": "root"},
              {"name": "lid", "parent": "base", "x": -0.7, "y": 0.7},
              {"name": "lock", "parent": "base", "y": 0.62},
@@ -93,7 +93,9 @@ def chest_skeleton():
         "lid": {"rotate": keys("rotate", [(0, 0), (0.25, 3), (0.5, 0), (0.75, 4), (1.0, 0)], "angle")},
         "lock": {"rotate": keys("rotate", [(t, -a * 2) for t, a in wiggle], "angle")}}}
     opening = {"duration": 0.8, "bones": {
-        "lid": {"rotate": keys("rotate", [(0, 0), (0.3, 118), (0.45, 104), (0.8, 108)], "angle")},
+        # Flipped back and seen end-on, so the open lid stays low behind the chest.
+        "lid": {"rotate": keys("rotate", [(0, 0), (0.3, 100), (0.45, 90), (0.8, 94)], "angle"),
+                "scale": keys("scale", [(0, (1, 1)), (0.3, (0.3, 1)), (0.8, (0.3, 1))], "scale")},
         "base": {"scale": keys("scale", [(0, (1, 1)), (0.1, (1.04, 0.94)), (0.3, (1, 1))], "scale")},
         "lock": {"translate": keys("translate", [(0, (0, 0)), (0.2, (0, 0.06)), (0.8, (0, 0))], "xy")},
         "glow": {"scale": keys("scale", [(0, (0.3, 0.3)), (0.35, (1.1, 1.1)), (0.8, (1, 1))], "scale")}},
@@ -238,7 +240,7 @@ def open_loot_box():
     cards = node("Cards", rect(pos=(0, -130), size=(1660, 430)), [],
                  [item_card(i, (i - 1.5) * 415) for i in range(4)])
     opening = node("OpenMenu", stretch(), [], [
-        node("Shade", stretch(), [image("#1E2228E6", raycast=True)]),
+        node("Shade", stretch(), [image("#1E2228", raycast=True)]),
         label("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -30), size=(1200, 100)), key="CHEST_OPENING_TITLE",
               size=60, bold=True, color=PARCHMENT),
         chest_graphic("Chest", rect((0.5, 0.5), pivot=(0.5, 0), pos=(0, 110), size=(330, 250)),
