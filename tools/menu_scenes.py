@@ -254,6 +254,19 @@ def tournament_popup():
     return p
 
 
+def chest_badge(chests):
+    """The chests button's badge: the owned count, shown only while a chest is owned."""
+    count = {"type": "Text", "text": "0", "fontSize": 34, "bold": True, "alignment": "CENTER",
+             "verticalAlignment": "MIDDLE", "color": PARCHMENT, "raycastTarget": False}
+    chests["children"].append(node("Badge", [rect((1, 1), (-6, -6), (64, 64)), image("#C0392B", 32, 4)],
+                                   [node("Count", [rect((0, 0), (0, 0), (0, 0), stretch=((0, 0), (1, 1))), count])],
+                                   active=False))
+    chests["components"] += [{"type": "HideOrShowOpenChest", "contentToShow": "Canvas/Menu/Chests/Badge"},
+                             {"type": "ChestInventoryCount", "partToHide": "Canvas/Menu/Chests/Badge",
+                              "inventory": "Canvas/Menu/Chests/Badge/Count"}]
+    return chests
+
+
 def main_menu():
     title = node("Title", [rect((0.5, 1), (0, -150), (1000, 200)),
                            text("MAINMENU_TITLE", 150, color=PARCHMENT, effect=TEXT)])
@@ -268,6 +281,7 @@ def main_menu():
     for column, x in ((left, -570), (right, 570)):
         for row, (name, call, key, icon) in enumerate(column):
             side.append(button(name, (0.5, 0.5), (x, 160 - row * 130), (400, 110), call, key, 34, icon))
+    side[2] = chest_badge(side[2])
     leaderboards = button("Leaderboards", (0, 1), (60, -60), (370, 100), "MainMenu.LeaderboardsButton",
                           "MAINMENU_LEADERBOARDS", 32, ICON_PODIUM, pivot=(0, 1))
     music_toggle = node("MusicToggle", [rect((1, 1), (-60, -60), (250, 100), pivot=(1, 1)), image(BUTTON, 18, 5, raycast=True),

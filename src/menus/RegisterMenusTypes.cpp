@@ -5,9 +5,13 @@
 #include "menus/ArmoryMenu.h"
 #include "menus/CampaignFinishedMap.h"
 #include "menus/CampaignMenu.h"
+#include "menus/ChestInventoryCount.h"
+#include "menus/ChestItemCard.h"
+#include "menus/ChestMenu.h"
 #include "menus/GemShop.h"
 #include "menus/GemShopButton.h"
 #include "menus/GemsDisplay.h"
+#include "menus/HideOrShowOpenChest.h"
 #include "menus/ItemShop.h"
 #include "menus/LanguageSelectMenu.h"
 #include "menus/MainMenu.h"
@@ -69,6 +73,11 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     SelectSkinCard::Register(registry);
     SelectUnitToSkinCard::Register(registry);
     SkinItemCard::Register(registry);
+    ChestMenu::Register(registry);
+    ChestItemCard::Register(registry);
+    ChestInventoryCount::Register(registry);
+    HideOrShowOpenChest::Register(registry);
+    OpenLootBoxScreen::InstallPresentation(); // opened chests show on the chest-opening screen
 }
 
 } // namespace game
