@@ -11,6 +11,7 @@
 #include "menus/CampaignMenuFixture.h"
 #include "menus/ChestItemCard.h"
 #include "menus/OpenLootBoxScreen.h"
+#include "menus/Shop.h"
 #include "progress/LootBoxData.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
@@ -38,6 +39,14 @@ protected:
         game::OpenLootBoxScreen::ResetProcessState();
         game::OpenLootBoxScreen::InstallPresentation();
         game::AwardStarsPopup::InstallPresentation();
+    }
+
+    /// The shop on its chests tab, as a returning visitor sees it (the first visit's
+    /// gift would stand over it).
+    void OpenChestsTab() {
+        store->SetInt("hasSeenShopWelcome", 1);
+        game::Shop::shouldOpenChestsShop = true;
+        OpenScene("Shop");
     }
 
     static constexpr const char* TAB = "ShopCanvas/Shop/Frame/Content/ChestsMenu";

@@ -12,9 +12,11 @@
 #include "engine/platform/Application.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "interface/AwardedChestPopup.h"
 #include "menus/ChestFixture.h"
 #include "menus/ChestMenu.h"
 #include "progress/DailyChest.h"
@@ -87,7 +89,7 @@ protected:
 
 TEST_F(ChestScreens, OpeningFromTheTabShowsTheOpeningPanelAndTheBuyPanel) {
     GiveChests(1);
-    OpenScene("Shop");
+    OpenChestsTab();
     EXPECT_FALSE(Shown(Tab("Owned/BuyChests")));
     EXPECT_TRUE(Find(Tab("Owned/OpenButton"))->GetComponent<engine::Button>()->interactable);
     EXPECT_EQ(Find(Tab("Owned/Count/Number"))->GetComponent<engine::Text>()->text, "1");
@@ -117,7 +119,7 @@ class ChestLeftEarly : public ChestScreens, public ::testing::WithParamInterface
 TEST_P(ChestLeftEarly, EveryPrizeIsThePlayersOnce) {
     const Step& step = GetParam();
     GiveChests(2);
-    OpenScene("Shop");
+    OpenChestsTab();
     // An owned skin in the pool, so a chest may turn it into gems.
     const Item& owned = Prize(LootType::SKIN);
     SkinData::Purchase(owned.skinUnit, owned.skin, true);
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ChestLeftEarly,
 
 TEST_F(ChestScreens, TheCardsShowTheChestAndTheRevealGrantsNothingMore) {
     GiveChests(1);
-    OpenScene("Shop");
+    OpenChestsTab();
     const Item& skin = Prize(LootType::SKIN);
     const Item& item = Prize(LootType::ITEM);
     ShopData::Load();
@@ -193,7 +195,7 @@ TEST_F(ChestScreens, TheCardsShowTheChestAndTheRevealGrantsNothingMore) {
 
 TEST_F(ChestScreens, AnOwnedSkinShowsItsGemsASecondAfterItsCardAndFewerPrizesLeaveCardsHidden) {
     GiveChests(1);
-    OpenScene("Shop");
+    OpenChestsTab();
     const Item& skin = Prize(LootType::SKIN);
     SkinData::Purchase(skin.skinUnit, skin.skin, true);
     ShopData::Load();
@@ -218,7 +220,7 @@ TEST_F(ChestScreens, AnOwnedSkinShowsItsGemsASecondAfterItsCardAndFewerPrizesLea
 
 TEST_F(ChestScreens, ASkinPreviewThatIsNotReadyIsLoggedAndTheSkinIsOwned) {
     GiveChests(1);
-    OpenScene("Shop");
+    OpenChestsTab();
     game::OpenLootBoxScreen::Show(false);
     RunFrames(1);
     const Item& skin = Prize(LootType::SKIN);
@@ -242,7 +244,7 @@ TEST_F(ChestScreens, ASkinPreviewThatIsNotReadyIsLoggedAndTheSkinIsOwned) {
 }
 
 TEST_F(ChestScreens, ShowWhileShowingChangesNothing) {
-    OpenScene("Shop");
+    OpenChestsTab();
     game::OpenLootBoxScreen::Show(false);
     RunFrames(1);
     game::OpenLootBoxScreen* first = Screen();
@@ -264,7 +266,7 @@ TEST_F(ChestScreens, TwoStarChestsAreCollectedFromTheTab) {
     LootBoxData::Load();
     LootBoxData::lootBoxSaveData.lootBoxesToCollect = 2;
     LootBoxData::Save();
-    OpenScene("Shop");
+    OpenChestsTab();
     ASSERT_TRUE(Shown(Tab("Owned/CollectStarChests")));
     EXPECT_EQ(Find(Tab("Owned/CollectStarChests/Number"))->GetComponent<engine::Text>()->text, "2 x");
     EXPECT_TRUE(Shown(Tab("Owned/BuyChests")));
@@ -279,7 +281,7 @@ TEST_F(ChestScreens, TwoStarChestsAreCollectedFromTheTab) {
 
 TEST_F(ChestScreens, TheDailyChestCountsDownUnlocksAndIsSkippedWithGems) {
     using namespace std::chrono;
-    OpenScene("Shop");
+    OpenChestsTab();
     const std::string daily = Tab("DailyChest");
     const auto text = [&](const std::string& part) { return Find(daily + "/" + part)->GetComponent<engine::Text>()->text; };
     ASSERT_TRUE(Shown(daily + "/Ready")) << "a new player's chest is ready at once";
@@ -312,6 +314,16 @@ TEST_F(ChestScreens, TheDailyChestCountsDownUnlocksAndIsSkippedWithGems) {
     ClickPath(daily + "/Collect/Collect");
     RunFrames(2);
     EXPECT_EQ(Chests(), 1);
+    // The chest's popup stands over the shop (and under the chest-opening screen).
+    const auto orderOf = [](auto* part) {
+        const engine::Canvas* canvas = part ? part->Owner().template GetComponentInParent<engine::Canvas>() : nullptr;
+        return canvas ? canvas->sortingOrder : -1;
+    };
+    const game::AwardedChestPopup* popup = nullptr;
+    for (engine::GameObject* root : engine::Engine::Require().Scenes().ActiveScene().Roots())
+        if (auto* found = root->GetComponentInChildren<game::AwardedChestPopup>(true)) popup = found;
+    ASSERT_NE(popup, nullptr) << "the collected chest is announced";
+    EXPECT_GT(orderOf(popup), orderOf(game::Shop::instance));
     ASSERT_TRUE(Shown(daily + "/Waiting"));
     EXPECT_EQ(text("Waiting/Time"), "12 Hours until next Chest available");
     now += hours(11) + minutes(15);
@@ -323,7 +335,7 @@ TEST_F(ChestScreens, TheDailyChestCountsDownUnlocksAndIsSkippedWithGems) {
 }
 
 TEST_F(ChestScreens, SkippingWithoutEnoughGemsChangesNothing) {
-    OpenScene("Shop");
+    OpenChestsTab();
     const std::string daily = Tab("DailyChest");
     ClickPath(daily + "/Ready/Start");
     RunFrames(2);
@@ -337,7 +349,7 @@ TEST_F(ChestScreens, SkippingWithoutEnoughGemsChangesNothing) {
 }
 
 TEST_F(ChestScreens, FreeChestsOnlyInDevelopment) {
-    OpenScene("Shop");
+    OpenChestsTab();
     game::OpenLootBoxScreen::Show(false);
     RunFrames(1);
     ASSERT_NE(Screen(), nullptr);

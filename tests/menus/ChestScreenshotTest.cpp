@@ -52,7 +52,7 @@ TEST_P(ChestScreenshot, TheChestsTabShowsBothPanelsInside) {
     game::LootBoxData::Load();
     game::LootBoxData::lootBoxSaveData.lootBoxesToCollect = 2;
     GiveChests(1);
-    OpenScene("Shop");
+    OpenChestsTab();
     HideOtherTabs();
     Shoot("chests-tab");
     const engine::Rect owned = Box(Tab("Owned")), daily = Box(Tab("DailyChest")), frame = Box("ShopCanvas/Shop/Frame");
@@ -70,7 +70,7 @@ TEST_P(ChestScreenshot, TheChestsTabShowsBothPanelsInside) {
 
 TEST_P(ChestScreenshot, TheOpeningScreenRevealsTheCardsOneByOne) {
     GiveChests(2);
-    OpenScene("Shop");
+    OpenChestsTab();
     HideOtherTabs();
     ASSERT_TRUE(game::LootBoxData::OpenLootBox());
     const std::string cards = "OpenLootBox/OpenMenu/Cards/";

@@ -31,6 +31,7 @@
 #include "menus/GemShop.h"
 #include "menus/ItemShop.h"
 #include "menus/MapTrail.h"
+#include "menus/OpenLootBoxScreen.h"
 #include "menus/Shop.h"
 #include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
@@ -131,6 +132,7 @@ void MatchFixture::ForgetProcessState() {
     game::ItemShop::ResetProcessState();
     game::GemShop::ResetProcessState();
     game::ShowForcedAd::ResetProcessState();
+    game::OpenLootBoxScreen::ResetProcessState();
     engine::Application::SetEditor(false);
     engine::Application::SetMobilePlatform(false);
 }
