@@ -175,6 +175,9 @@ void Tutorial::FrameStep() {
 }
 
 void Tutorial::PhysicsStep() {
+    // The lesson begins once the briefing is closed: its arrow and messages would
+    // otherwise stand over the briefing's button.
+    if (!Game::instance || !Game::instance->hasStarted) return;
     if (state) {
         // A wrong selection in the select step ends the step's work at once.
         if (state == &Tutorial::SelectMiner) {

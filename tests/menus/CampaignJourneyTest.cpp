@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "core/Level.h"
 #include "core/LoadingScreen.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
@@ -18,6 +19,8 @@
 #include "interface/Hud.h"
 #include "interface/StartOfGameScroll.h"
 #include "menus/MenuFixture.h"
+#include "modes/Tutorial.h"
+#include "modes/TutorialArrow.h"
 #include "progress/CampaignData.h"
 
 namespace {
@@ -123,6 +126,11 @@ TEST_F(CampaignJourneyTest, ANewCampaignPlayedOverThreeLevelsAndContinuedAfterAR
     ASSERT_TRUE(RunUntilScene("Game"));
     EXPECT_EQ(CampaignData::saveSlotIndex, 0);
     EXPECT_EQ(CampaignData::difficulty, 0);
+    // The first level is the lesson, which waits behind the briefing: no arrow over it.
+    RunFrames(30);
+    ASSERT_TRUE(game::Hud::instance && game::Hud::instance->startOfGameScroll->Owner().ActiveInHierarchy());
+    EXPECT_NE(dynamic_cast<game::Tutorial*>(game::Level::instance), nullptr);
+    EXPECT_FALSE(game::TutorialArrow::instance && game::TutorialArrow::instance->IsShowing());
 
     for (int level = 1; level <= 3; ++level) {
         if (level > 1) PlayFromTheMap();
