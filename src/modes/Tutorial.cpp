@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "core/Game.h"
@@ -35,6 +36,8 @@ namespace game {
 namespace {
 
 constexpr double SELECT_ARROW_DELAY = 7.0;
+/// World units between a unit kept in view and the screen's edge.
+constexpr float IN_VIEW_MARGIN = 1.5f;
 constexpr double ATTACK_DELAY = 6.0;
 constexpr double SWIPE_DELAY = 2.0;
 constexpr double SWIPE_GIVE_UP = 8.0;
@@ -245,10 +248,21 @@ void Tutorial::SelectMiner() {
     }
     if (TimeInStep() > SELECT_ARROW_DELAY && !user->units.empty() && user->units.front())
         PointAtWorld(CentreOf(*user->units.front()), 2.0f);
+    KeepInView(user->units.empty() ? nullptr : user->units.front());
     auto* miner = dynamic_cast<Miner*>(Selected());
     if (!miner) return;
     GoTo(&Tutorial::MineGold, "tutorial_mine_gold");
     TakeForMining(*miner);
+}
+
+void Tutorial::KeepInView(const Unit* unit) {
+    // The new miner walks to its place in the formation, which may lie past the
+    // screen's edge, and the player has not learnt to swipe yet: the camera follows it.
+    if (!unit) return;
+    const float x = CentreOf(*unit).x;
+    const float reach = Game::ScreenWidth() / 2.0f - IN_VIEW_MARGIN;
+    const float camera = CameraX();
+    if (std::fabs(x - camera) > reach) FixCameraToPosition(x - std::copysign(reach, x - camera));
 }
 
 void Tutorial::TakeForMining(Miner& miner) {

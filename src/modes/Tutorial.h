@@ -72,6 +72,8 @@ private:
     /// Takes `miner` for the mining lesson: it stays put, is selected, and three
     /// pickaxe hits fill its bag.
     void TakeForMining(Miner& miner);
+    /// Eases the camera until `unit` stands inside the screen.
+    void KeepInView(const Unit* unit);
     /// The selected miner of the mining step, once more alive on the user's side;
     /// when it fell, the next living miner, or a new one when none is left.
     Miner* LivingLessonMiner();

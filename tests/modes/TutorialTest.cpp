@@ -200,6 +200,24 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrderWithClicksAndKeys) {
     EXPECT_EQ(store->GetInt("hasSeenTheTutorial"), 1);
 }
 
+TEST_F(TutorialTest, TheMinerToTapStaysOnTheScreen) {
+    Tutorial& lesson = StartLesson();
+    Click(*BuildButton(UnitType::MINER));
+    ASSERT_TRUE(RunUntilStep(lesson, "SelectMiner"));
+    // Nobody touches the camera: the miner walks to its place and stays in view.
+    RunGameSeconds(10.0);
+    Unit* miner = First(*match->friendlyTeam, UnitType::MINER);
+    ASSERT_NE(miner, nullptr);
+    const float cameraX = engine::Camera::Main()->Owner().GetTransform().Position().x;
+    EXPECT_LT(std::fabs(miner->Owner().GetTransform().Position().x - cameraX), game::Game::ScreenWidth() / 2.0f)
+        << "the miner stands inside the screen";
+    // A tap where it stands takes it.
+    const engine::Vec3 at = miner->collider2d ? miner->collider2d->GetBounds().center : miner->Owner().GetTransform().Position();
+    ClickAt(engine::Camera::Main()->WorldToScreenPoint(at).XY());
+    RunFrames(2);
+    EXPECT_EQ(lesson.StateName(), "MineGold");
+}
+
 TEST_F(TutorialTest, ANewPlayerFollowsTheLessonAndWinsTheLevelWithTheMouseAndKeys) {
     Tutorial& lesson = StartLesson();
     Hud& hud = *Hud::instance;
