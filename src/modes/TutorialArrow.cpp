@@ -36,7 +36,10 @@ void TutorialArrow::PointAt(engine::Vec3 v, float distance, float seconds) {
     const engine::Vec2 screen = engine::Canvas::ScreenSize();
     // From the centre's side the arrow stays on screen for a control at any edge.
     const engine::RectTransform* origin = originTransform.Get();
-    const engine::Vec2 from = origin ? origin->ScreenCenter() : screen * 0.5f;
+    engine::Vec2 from = origin ? origin->ScreenCenter() : screen * 0.5f;
+    // A control along the top edge (above the lesson's message box) is approached
+    // from the nearer side, so the arrow never lies across the message.
+    if (target.y > screen.y * TOP_BAND) from = {target.x > screen.x * 0.5f ? screen.x : 0.0f, target.y};
     const engine::Vec2 away = target - from;
     direction = away.SqrLength() > 1e-6f ? away.Normalized() : engine::Vec2{0.0f, -1.0f};
     tip = target - direction * (distance * PixelsPerUnit());

@@ -27,6 +27,8 @@ public:
     float bobFrequency = 1.5f;
 
     static inline TutorialArrow* instance = nullptr;
+    /// Targets above this share of the screen's height are approached from the side.
+    static constexpr float TOP_BAND = 0.85f;
 
     void OnCreate() override;
     /// Counts the time to live down in game time and keeps the arrow in place.

@@ -158,8 +158,19 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrderWithClicksAndKeys) {
     ASSERT_EQ(lesson.StateName(), "DeselectMiner");
     EXPECT_EQ(miner->amountMinedPerHit, ownStrike) << "its own strike comes back";
 
+    RunFrames(2);
+    {
+        // The arrow at the release button, along the top, lies clear of the message.
+        const engine::Rect arrow = TutorialArrow::instance->arrow->ScreenRect();
+        const engine::Rect message = match->tutorialMessage->GetComponent<engine::RectTransform>()->ScreenRect();
+        ASSERT_TRUE(TutorialArrow::instance->IsShowing());
+        EXPECT_TRUE(arrow.x >= message.x + message.width || arrow.x + arrow.width <= message.x ||
+                    arrow.y >= message.y + message.height || arrow.y + arrow.height <= message.y)
+            << "arrow " << arrow.x << "," << arrow.y << " " << arrow.width << "x" << arrow.height << " message "
+            << message.x << "," << message.y << " " << message.width << "x" << message.height;
+    }
     Click(hud.deselectButton->Owner());
-    ASSERT_EQ(lesson.StateName(), "BuildTwoRivorezura");
+    ASSERT_TRUE(RunUntilStep(lesson, "BuildTwoRivorezura", 3));
     EXPECT_EQ(user.gold, Tutorial::RIVOREZURA_GOLD);
     RunFrames(1);
     EXPECT_TRUE(Enabled(swordButton));
