@@ -275,21 +275,36 @@ def unit_step_card(index, unit, name):
     ])
 
 
+def skin_step_piece():
+    """The card's SkinItemCard: the skin's piece in the top-left corner (its frame
+    stands in while there is no piece) and the worn skin's check in the top-right."""
+    return node("Item", stretch(), [{"type": "SkinItemCard"}], [
+        node("Frame", rect((0, 1), pos=(16, -16), size=(92, 92), pivot=(0, 1)), [
+            image(PANEL_LIGHT, corner=46, outline=3), {"type": "Mask", "showMaskGraphic": True}], [
+            node("Icon", stretch(4), [shapes([])])]),
+        node("Equipped", rect((1, 1), pos=(-40, -40), size=(60, 60)), [shapes(check_mark())], active=False),
+    ])
+
+
 def skin_step_card():
-    return node("SkinCard0", rect((0, 1), pos=(0, 0), size=(330, 520), pivot=(0, 1)), [
-        image(PARCHMENT, corner=22, outline=4, raycast=True), {"type": "Button"}, {"type": "SelectSkinCard"}], [
-        node("Preview", rect((0.5, 1), pos=(0, -20), size=(200, 230), pivot=(0.5, 1)),
+    # The worn skin's card is not a button, yet keeps its colours: its check says why.
+    card_button = {"type": "Button", "disabledColor": "#FFFFFFFF"}
+    return node("SkinCard0", rect((0, 1), pos=(0, 0), size=(330, 620), pivot=(0, 1)), [
+        image(PARCHMENT, corner=22, outline=4, raycast=True), card_button, {"type": "SelectSkinCard"}], [
+        node("Preview", rect((0.5, 1), pos=(0, -16), size=(200, 220), pivot=(0.5, 1)),
              [{"type": "UnitSkinDisplay"}], [
                  display_figure(),
                  node("Picture", stretch(), [{"type": "Image", "color": "#FFFFFF", "raycastTarget": False,
                                               "enabled": False}])]),
-        label("Title", rect((0, 1), (1, 1), pos=(0, -280), size=(-20, 60)), raw="", size=34, bold=True),
-        label("Description", rect((0, 1), (1, 1), pos=(0, -370), size=(-30, 120)), raw="", size=28, valign="TOP"),
+        skin_step_piece(),
+        label("Title", rect((0, 1), (1, 1), pos=(0, -268), size=(-20, 56)), raw="", size=34, bold=True),
+        label("Description", rect((0, 1), (1, 1), pos=(0, -304), size=(-30, 190), pivot=(0.5, 1)), raw="", size=26,
+              valign="TOP"),
         button("SelectButton", rect((0.5, 0), pos=(0, 20), size=(260, 96), pivot=(0.5, 0)), None, key="SKINS_EQUIP",
                size=40, active=False),
         button("BuyButton", rect((0.5, 0), pos=(0, 20), size=(260, 96), pivot=(0.5, 0)), None, color=GOLD, children=[
             gem(rect((0, 0.5), pos=(50, 0), size=(54, 54))),
-            label("Price", rect((0, 0), (1, 0), pos=(30, 0), size=(-90, 0)), raw="0", size=40, bold=True)],
+            label("Price", rect((0, 0), (1, 1), pos=(30, 0), size=(-90, 0)), raw="0", size=40, bold=True)],
             active=False),
     ])
 
@@ -302,7 +317,7 @@ def select_skin_menu():
         node("Cards", stretch(), [], [unit_step_card(k, u, n) for k, (u, n) in enumerate(STEP_UNITS)])])
     skin_step = node("SelectSkin", stretch(), [], [
         label("Heading", rect((0.5, 1), pos=(0, -60), size=(1200, 80)), key="SKINS_CHOOSE_SKIN", size=44, bold=True),
-        node("Cards", rect((0.5, 0.5), pos=(0, -20), size=(1400, 520)),
+        node("Cards", rect((0.5, 0.5), pos=(0, -45), size=(1400, 620)),
              [{"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "UPPER_CENTER"}], [skin_step_card()]),
     ], active=False)
     panel = node("Panel", rect((0.5, 0.5), pos=(0, 0), size=(1800, 760)), [image(PARCHMENT, corner=36, outline=8)], [

@@ -13,17 +13,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/UnitSkinDisplay.h"
+#include "menus/SceneObjectCopy.h"
 #include "menus/SelectSkinMenu.h"
+#include "menus/SkinItemCard.h"
 #include "progress/SkinData.h"
 
 namespace game {
 
 namespace {
-
-template <typename T> void BindNamed(engine::ObjectRef<T>& ref, const engine::GameObject& card, const char* path) {
-    if (ref) return;
-    if (engine::GameObject* part = card.FindChild(path)) ref.target = part->GetComponent<T>();
-}
 
 void Show(engine::Button* button, bool shown) {
     if (button) button->Owner().SetActive(shown);
@@ -43,15 +40,16 @@ void SelectSkinCard::BindParts() {
     const engine::GameObject& card = Owner();
     if (!preview) preview.target = card.GetComponentInChildren<UnitSkinDisplay>(true);
     if (UnitSkinDisplay* display = preview.Get()) {
-        BindNamed(display->skeleton, display->Owner(), "Figure");
-        BindNamed(display->statuePicture, display->Owner(), "Picture");
+        BindNamedPart(display->skeleton, display->Owner(), "Figure");
+        BindNamedPart(display->statuePicture, display->Owner(), "Picture");
     }
-    BindNamed(title, card, "Title");
-    BindNamed(description, card, "Description");
-    BindNamed(selectButton, card, "SelectButton");
-    BindNamed(buySkinButton, card, "BuyButton");
-    BindNamed(buySkinPrice, card, "BuyButton/Price");
+    BindNamedPart(title, card, "Title");
+    BindNamedPart(description, card, "Description");
+    BindNamedPart(selectButton, card, "SelectButton");
+    BindNamedPart(buySkinButton, card, "BuyButton");
+    BindNamedPart(buySkinPrice, card, "BuyButton/Price");
     if (!selectSkinMenu) selectSkinMenu.target = card.GetComponentInParent<SelectSkinMenu>();
+    if (!itemCard) itemCard.target = card.GetComponentInChildren<SkinItemCard>(true);
 }
 
 void SelectSkinCard::Setup(Skin::SkinableUnit shownUnit, const Skin& shownSkin) {
@@ -60,6 +58,7 @@ void SelectSkinCard::Setup(Skin::SkinableUnit shownUnit, const Skin& shownSkin) 
     skin = &shownSkin;
     engine::Log::Debug("Set the skin as: ", BaseSkinName(unit));
     if (UnitSkinDisplay* display = preview.Get()) display->Init(shownSkin);
+    if (SkinItemCard* piece = itemCard.Get()) piece->Init(UnitSkinDisplay::PreviewKind(unit), shownSkin);
     if (engine::Text* text = title.Get()) text->SetText(shownSkin.title);
     if (engine::Text* text = description.Get()) text->SetText(shownSkin.description);
     if (engine::Text* text = buySkinPrice.Get()) text->SetText(std::to_string(shownSkin.cost));
@@ -111,6 +110,7 @@ void SelectSkinCard::Register(engine::TypeRegistry& registry) {
         .Field("title", &SelectSkinCard::title, "the skin's title; \"Title\" when unset")
         .Field("description", &SelectSkinCard::description, "the skin's description; \"Description\" when unset")
         .Field("selectSkinMenu", &SelectSkinCard::selectSkinMenu, "the menu; the nearest above when unset")
+        .Field("itemCard", &SelectSkinCard::itemCard, "the skin's piece and worn mark; the first under the card when unset")
         .Field("unit", &SelectSkinCard::unit, "the unit shown; set by Setup")
         .Method("TapSkinButton", &SelectSkinCard::TapSkinButton)
         .Method("BuySkin", &SelectSkinCard::BuySkin)

@@ -4,7 +4,8 @@
 // for the skin worn. The card itself is a button doing the same. Its parts are
 // found by name under it when the scene leaves them unset, so a copy finds its own:
 // "Preview" (a UnitSkinDisplay), "Title", "Description", "SelectButton",
-// "BuyButton" and "BuyButton/Price", and the preview's "Figure" and "Picture".
+// "BuyButton" and "BuyButton/Price", the preview's "Figure" and "Picture", and a
+// SkinItemCard (the skin's piece and the worn mark) when the card has one.
 #include "engine/object/Component.h"
 #include "engine/object/FieldCodec.h"
 #include "progress/Skin.h"
@@ -14,6 +15,7 @@ namespace engine { class Button; class Text; class TypeRegistry; }
 namespace game {
 
 class SelectSkinMenu;
+class SkinItemCard;
 class UnitSkinDisplay;
 
 class SelectSkinCard : public engine::Component {
@@ -26,6 +28,7 @@ public:
     engine::ObjectRef<engine::Text> description;
     /// The menu; the nearest one above the card when unset.
     engine::ObjectRef<SelectSkinMenu> selectSkinMenu;
+    engine::ObjectRef<SkinItemCard> itemCard;
     Skin::SkinableUnit unit = Skin::SkinableUnit::MINER;
     /// Catalogue skins live for the process; null before Setup.
     const Skin* skin = nullptr;

@@ -1,6 +1,7 @@
 #include "menus/SkinItemCard.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/anim/SkeletonGraphic.h"
 #include "engine/object/GameObject.h"
@@ -10,13 +11,27 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "menus/SceneObjectCopy.h"
 #include "menus/SkinCard.h"
 #include "menus/SkinShop.h"
 #include "progress/SkinData.h"
 
 namespace game {
 
+void SkinItemCard::OnCreate() { BindParts(); }
+
+void SkinItemCard::BindParts() {
+    const engine::GameObject& card = Owner();
+    BindNamedPart(item, card, "Frame/Icon");
+    BindNamedPart(cost, card, "PriceArea/Cost");
+    BindNamedPart(skeleton, card, "Figure");
+    for (auto [ref, path] : {std::pair{&priceArea, "PriceArea"}, {&selected, "Selected"}, {&equipped, "Equipped"}})
+        if (!*ref)
+            if (engine::GameObject* part = card.FindChild(path)) ref->target = part;
+}
+
 void SkinItemCard::Init(UnitType kind, const Skin& shown) {
+    BindParts();
     unitType = kind;
     skin = &shown;
     if (engine::SkeletonGraphic* figure = skeleton.Get()) figure->Owner().SetActive(false);

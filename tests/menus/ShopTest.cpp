@@ -307,4 +307,45 @@ TEST_F(ShopTest, OverAMatchAPowerBoughtIsOnTheSpellBarWhenTheMatchGoesOn) {
     EXPECT_TRUE(rain->ActiveSelf()) << "the bought power is on the spell bar";
 }
 
+class ShopOverAStoppedMatch : public ShopTest {
+protected:
+    /// The shop made over a plain match by the match's own call, as the spell bar's button does.
+    void OpenOverMatch(int32_t gems, bool welcomeSeen) {
+        StoreWith(gems, welcomeSeen);
+        StartMatch("Skirmish");
+        game::Game::instance->OpenShop();
+        ASSERT_TRUE(RunUntil([] { return Shop::instance != nullptr; }, 30));
+        RunFrames(2);
+        ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
+    }
+    static float Counter() { return Shop::instance ? Shop::instance->gems : -1.0f; }
+    std::string CounterText() const { return TextAt(std::string(SHOP) + "GemCounter/GemsText"); }
+};
+
+TEST_F(ShopOverAStoppedMatch, APurchaseLowersTheBalanceButTheCounterStandsStill) {
+    OpenOverMatch(100, true);
+    const std::string shown = CounterText();
+    EXPECT_EQ(shown, "100");
+    ClickPath(std::string(ITEMS) + "Cards/Card2");
+    ClickPath(std::string(ITEMS) + "Selected/BuyButton");
+    EXPECT_EQ(ShopData::gems, 60);
+    RunFrames(120);
+    EXPECT_FLOAT_EQ(Counter(), 100.0f) << "time is stopped, so the counter eases nowhere";
+    EXPECT_EQ(CounterText(), shown);
+}
+
+TEST_F(ShopOverAStoppedMatch, TheWelcomeGivesAtOnceAndStaysUpWithoutItsSecondMessage) {
+    OpenOverMatch(5, false);
+    const std::string welcome = std::string(SHOP) + "Welcome";
+    ASSERT_TRUE(Active(welcome));
+    ClickPath(welcome + "/Popup/OkButton");
+    EXPECT_EQ(ShopData::gems, 5 + game::WelcomeToTheShopMessage::GIFT) << "the gift is in the balance at once";
+    EXPECT_FALSE(Active(welcome + "/Popup/OkButton"));
+    // Far longer than the popup's steps take in a running game.
+    RunFrames(600);
+    EXPECT_TRUE(Active(welcome)) << "the popup waits while time is stopped";
+    EXPECT_FALSE(Active(welcome + "/Popup/HereAreSomeGems"));
+    EXPECT_EQ(ShopData::gems, 5 + game::WelcomeToTheShopMessage::GIFT) << "one gift for one OK";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The shop's skins tab, opened on the real scene "Shop" (and over a match), and the
 // two-step skin menu in the armory, with the skin and gem stores on disk.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/UnitSkinDisplay.h"
 #include "menus/MenuFixture.h"
@@ -28,6 +31,7 @@
 #include "menus/SelectedSkinPanel.h"
 #include "menus/Shop.h"
 #include "menus/SkinCard.h"
+#include "menus/SkinItemCard.h"
 #include "menus/SkinShop.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
@@ -340,5 +344,216 @@ TEST_P(SkinScreenshotTest, TheSkinsTabAndTheTwoStepMenuShowTheirParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SkinScreenshotTest, ::testing::Values(std::pair{1280, 720}, std::pair{1024, 768}));
+
+
+/// The armory's two-step menu drawn headless: its panel inside the screen, its cards
+/// inside the panel and apart, and each card's figure drawn in its preview.
+class SkinMenuScreenshotTest : public SkinShopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    static constexpr uint32_t INK = 0x1E2228, STONE = 0x8D8A84;
+
+    void Shoot(const std::string& name) {
+        RunFrames(3);
+        pixels = screen.render->ReadPixels();
+        const auto [w, h] = GetParam();
+        screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
+                                      ("statuefall-" + name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    }
+    /// Pixels of the rect near the colour, sampled every other pixel.
+    int CountNear(const engine::Rect& r, uint32_t colour) const {
+        const auto [w, h] = GetParam();
+        int count = 0;
+        for (float y = std::max(0.0f, r.y); y < std::min<float>(h, r.y + r.height); y += 2)
+            for (float x = std::max(0.0f, r.x); x < std::min<float>(w, r.x + r.width); x += 2) {
+                const size_t row = static_cast<size_t>(h - 1 - static_cast<int>(y));
+                if (Near(pixels[row * static_cast<size_t>(w) + static_cast<size_t>(x)] & 0xFFFFFF, colour, 12)) ++count;
+            }
+        return count;
+    }
+    static bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+               inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+               inner.y + inner.height <= outer.y + outer.height + 0.5f;
+    }
+    /// The active cards under `path`: each inside the panel, none over another.
+    std::vector<engine::GameObject*> CardsApartInside(const std::string& path, const engine::Rect& panel) {
+        std::vector<engine::GameObject*> cards;
+        for (engine::GameObject* card : Find(path)->GetTransform().Children())
+            if (card->ActiveSelf()) cards.push_back(card);
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const engine::Rect a = cards[i]->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_TRUE(Inside(a, panel)) << cards[i]->Name();
+            for (size_t j = i + 1; j < cards.size(); ++j)
+                EXPECT_FALSE(Overlap(a, cards[j]->GetComponent<engine::RectTransform>()->ScreenRect()))
+                    << cards[i]->Name() << " / " << cards[j]->Name();
+        }
+        return cards;
+    }
+    std::vector<uint32_t> pixels;
+};
+
+TEST_P(SkinMenuScreenshotTest, BothStepsStandInsideTheScreenWithEachFigureInItsCard) {
+    const auto [width, height] = GetParam();
+    OpenScreen(width, height);
+    UseContent();
+    SetGems(2000);
+    OpenScene("Armory");
+    ClickPath("ArmoryCanvas/TopBar/DressButton");
+    Shoot("skin-menu-units");
+    const engine::Rect screenRect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const engine::Rect panel = Box(MENU + "Shade/Panel");
+    EXPECT_TRUE(Inside(panel, screenRect));
+    const engine::Rect back = Box(MENU + "Shade/Panel/BackButton");
+    EXPECT_TRUE(Inside(back, panel));
+    EXPECT_FALSE(Overlap(back, Box(MENU + "Shade/Panel/SelectUnit/Heading")));
+    const auto units = CardsApartInside(MENU + "Shade/Panel/SelectUnit/Cards", panel);
+    EXPECT_EQ(units.size(), 8u);
+    for (engine::GameObject* card : units) {
+        EXPECT_FALSE(Overlap(back, card->GetComponent<engine::RectTransform>()->ScreenRect())) << card->Name();
+        const engine::Rect preview = Box(MENU + "Shade/Panel/SelectUnit/Cards/" + card->Name() + "/Preview");
+        const bool statue = card->Name() == "Statue";
+        EXPECT_GT(CountNear(preview, statue ? STONE : INK), 20) << card->Name() << " is drawn in its card";
+    }
+
+    ClickPath(MENU + "Shade/Panel/SelectUnit/Cards/Archer");
+    Shoot("skin-menu-skins");
+    const auto skins = CardsApartInside(MENU + "Shade/Panel/SelectSkin/Cards", panel);
+    ASSERT_EQ(skins.size(), SkinData::GetSkins(Unit::ARCHER)->size());
+    for (engine::GameObject* card : skins) {
+        const engine::Rect box = card->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_FALSE(Overlap(back, box)) << card->Name();
+        EXPECT_GT(CountNear(card->FindChild("Preview")->GetComponent<engine::RectTransform>()->ScreenRect(), INK), 20)
+            << card->Name() << "'s archer";
+        // Each card, copies too, carries its own piece and worn mark.
+        const bool worn = &SkinData::GetCurrentSkin(Unit::ARCHER) == card->GetComponent<game::SelectSkinCard>()->skin;
+        EXPECT_EQ(card->FindChild("Item/Equipped")->ActiveSelf(), worn) << card->Name();
+        const engine::Rect check = card->FindChild("Item/Equipped")->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_EQ(CountNear(check, 0x3FBF5F) > 20, worn)
+            << card->Name() << "'s green check";
+        EXPECT_FALSE(card->FindChild("Item/Frame/Icon")->GetComponent<engine::Image>()->shapes.empty()) << card->Name();
+        for (const char* part : {"Title", "Description", "BuyButton", "SelectButton", "Item/Frame"})
+            EXPECT_TRUE(Inside(card->FindChild(part)->GetComponent<engine::RectTransform>()->ScreenRect(), box))
+                << card->Name() << "/" << part;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SkinMenuScreenshotTest, ::testing::Values(std::pair{1280, 720}, std::pair{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+
+/// A skin item card built as a scene would: its icon in a masked frame, the price
+/// area with its cost, the worn and the selection marks, all found by name.
+class SkinItemCardTest : public SkinShopTest {
+protected:
+    void SetUp() override {
+        SkinShopTest::SetUp();
+        UseContent();
+        SkinData::Load();
+        game::AssetCache::InitWeaponsAndArmorSprites();
+        engine::GameObject* root = engine::GameObject::Create("Card");
+        root->AddComponent<engine::RectTransform>();
+        button = root->AddComponent<engine::Button>();
+        button->interactable = false;
+        engine::GameObject* frame = engine::GameObject::Create("Frame", root);
+        frame->AddComponent<engine::RectTransform>();
+        frameImage = frame->AddComponent<engine::Image>();
+        frameMask = frame->AddComponent<engine::Mask>();
+        engine::GameObject* icon = engine::GameObject::Create("Icon", frame);
+        icon->AddComponent<engine::RectTransform>()->sizeDelta = {120, 80};
+        iconImage = icon->AddComponent<engine::Image>();
+        price = engine::GameObject::Create("PriceArea", root);
+        engine::GameObject::Create("Cost", price)->AddComponent<engine::Text>();
+        equipped = engine::GameObject::Create("Equipped", root);
+        selected = engine::GameObject::Create("Selected", root);
+        figure = engine::GameObject::Create("Figure", root);
+        figure->AddComponent<engine::SkeletonGraphic>();
+        card = root->AddComponent<game::SkinItemCard>();
+    }
+    static const Skin* MinerSkin(const std::string& name) {
+        for (const Skin* skin : *SkinData::GetSkins(Unit::MINER))
+            if (skin->name == name) return skin;
+        return nullptr;
+    }
+    static engine::Rect PointBounds(const std::vector<engine::VectorShape>& shapes) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& shape : shapes)
+            for (const engine::Vec2& p : shape.points) {
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    game::SkinItemCard* card = nullptr;
+    engine::Button* button = nullptr;
+    engine::Image* frameImage = nullptr;
+    engine::Mask* frameMask = nullptr;
+    engine::Image* iconImage = nullptr;
+    engine::GameObject *price = nullptr, *equipped = nullptr, *selected = nullptr, *figure = nullptr;
+};
+
+struct ItemCardCase {
+    const char* skin;
+    bool owned;
+    bool wornMark, priceShown, interactable;
+};
+
+class SkinItemCardStates : public SkinItemCardTest, public ::testing::WithParamInterface<ItemCardCase> {};
+
+TEST_P(SkinItemCardStates, TheWornSkinIsMarkedAndThePriceShowsOnlyWhileNotOwned) {
+    const ItemCardCase& c = GetParam();
+    const Skin* skin = MinerSkin(c.skin);
+    ASSERT_NE(skin, nullptr) << c.skin;
+    if (c.owned && !SkinData::IsPurchased(*skin)) {
+        ASSERT_TRUE(SkinData::Purchase(*skin, true));
+    }
+    card->Init(game::UnitType::MINER, *skin);
+    EXPECT_EQ(equipped->ActiveSelf(), c.wornMark);
+    EXPECT_EQ(price->ActiveSelf(), c.priceShown);
+    EXPECT_EQ(button->interactable, c.interactable);
+    EXPECT_EQ(price->FindChild("Cost")->GetComponent<engine::Text>()->text, std::to_string(skin->cost));
+    EXPECT_FALSE(figure->ActiveSelf()) << "the card hides its figure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SkinItemCardStates,
+                         ::testing::Values(ItemCardCase{"minerDefault", true, true, false, false},
+                                           ItemCardCase{"minerViking", true, false, false, true},
+                                           ItemCardCase{"minerGolden", false, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.skin); });
+
+TEST_F(SkinItemCardTest, TheIconKeepsItsAspectAndTheFrameStandsInWithoutOne) {
+    const Skin& golden = *MinerSkin("minerGolden");
+    auto sprite = game::SkinShop::GetSpriteForSkin(game::UnitType::MINER, golden);
+    ASSERT_NE(sprite, nullptr);
+    card->Init(game::UnitType::MINER, golden);
+    ASSERT_TRUE(iconImage->Owner().ActiveSelf());
+    ASSERT_FALSE(iconImage->shapes.empty());
+    const engine::Rect drawn = PointBounds(iconImage->shapes), own = PointBounds(sprite->shapes);
+    EXPECT_NEAR(drawn.width / drawn.height, own.width / own.height, 0.01f) << "the icon is scaled, not stretched";
+    EXPECT_FALSE(frameImage->Enabled());
+    EXPECT_FALSE(frameMask->Enabled());
+
+    Skin bare = golden;
+    bare.weaponAttachments.clear();
+    frameImage->SetEnabled(true);
+    frameMask->SetEnabled(true);
+    card->Init(game::UnitType::MINER, bare);
+    EXPECT_FALSE(iconImage->Owner().ActiveSelf()) << "no piece, no icon";
+    EXPECT_TRUE(frameImage->Enabled()) << "the empty frame stays";
+    EXPECT_TRUE(frameMask->Enabled());
+}
+
+TEST_F(SkinItemCardTest, TheCostIsAPlainWholeNumberAndSetSelectedTogglesTheMark) {
+    Skin priced = *MinerSkin("minerGolden");
+    for (auto [cost, shown] : {std::pair{1234567, "1234567"}, {0, "0"}, {-40, "-40"}}) {
+        priced.cost = cost;
+        card->Init(game::UnitType::MINER, priced);
+        EXPECT_EQ(card->cost->text, shown);
+    }
+    card->SetSelected(true);
+    EXPECT_TRUE(selected->ActiveSelf());
+    card->SetSelected(false);
+    EXPECT_FALSE(selected->ActiveSelf());
+}
 
 } // namespace
