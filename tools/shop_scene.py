@@ -65,7 +65,9 @@ def shop_template():
     ])
     # A tap on the counter opens the gem panel.
     counter = node("GemCounter", rect((1, 1), pivot=(1, 1), pos=(-70, -64), size=(340, 100)),
-                   [image(BUTTON, corner=50, outline=4, raycast=True), {"type": "Button"}, call("Shop.OpenGemShop")], [
+                   [image(BUTTON, corner=50, outline=4, raycast=True), {"type": "Button"}, call("Shop.OpenGemShop"),
+                    # A little larger on wider screens, where the frame leaves it more room.
+                    {"type": "ShopCounterScaler", "scalingFactor": 0.25, "aspectRatioXOffsetFactor": 0.0}], [
                        picture("Gem", "Interface/Menus/Gem", rect((0, 0.5), pos=(56, 0), size=(84, 84))),
                        label("GemsText", rect((0, 0), (1, 1), pos=(40, 0), size=(-120, 0)),
                              raw="0", size=48, bold=True, align="RIGHT"),
