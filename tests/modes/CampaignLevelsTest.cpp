@@ -1,12 +1,11 @@
 // Every campaign level played headless to its end by the computer against a scripted
 // player who has seen the lessons before (it skips them), has spent the earlier
 // levels' points in the armory, keeps a few miners, builds a mixed army, defends until
-// it outnumbers the enemy and then attacks. It casts no powers and drives no unit.
-// The player comes in a few variants (how it spent its points, how big an army it
-// waits for, whether it bought and casts a few powers); every play must end. Up to
-// Level7 at least one variant must win. From Level8 on the computer comes early and
-// strong, and beating it takes what this player lacks (driving a unit, choosing when
-// to cast), so there the plays must only end.
+// it outnumbers the enemy and then attacks. It drives no unit. The player comes in a
+// few kinds (how it spent its points, how big an army it waits for, whether it bought
+// and casts a few powers, whether it keeps digging while the enemy waits) and plays
+// under a few seeds: every play must end, and for each level one of them must win it,
+// so each level is winnable by a player of the levels before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +18,13 @@
 #include "core/AssetCache.h"
 #include "core/Game.h"
 #include "core/Level.h"
+#include "core/Mine.h"
 #include "core/Spell.h"
 #include "core/Statue.h"
 #include "core/Team.h"
 #include "core/Unit.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/Random.h"
 #include "engine/object/FieldCodec.h"
 #include "engine/object/GameObject.h"
 #include "engine/store/PreferenceStore.h"
@@ -51,22 +52,31 @@ struct Player {
     bool focused;  ///< each upgrade to its top in turn (else one level of each in turn)
     int attackAt;  ///< military population that may send the army out
     bool powers;   ///< bought a few powers with the earlier levels' gems, and casts them
+    bool greedy;   ///< keeps digging while the enemy waits at home (else any bigger enemy army presses)
 };
 
-constexpr Player PLAYERS[] = {{"spread", false, 14, false}, {"focused", true, 14, false}, {"bold", false, 10, false},
-                              {"with powers", true, 14, true}};
+constexpr Player PLAYERS[] = {{"spread", false, 14, false, false},     {"focused", true, 14, false, false},
+                              {"bold", false, 10, false, false},       {"with powers", true, 14, true, false},
+                              {"greedy", true, 14, true, true},        {"greedy and patient", true, 30, true, true}};
+/// The random seeds the plays run under, in turn, until one play wins.
+constexpr uint32_t SEEDS[] = {0, 1, 2, 3, 4};
 /// The powers a player with powers owns on level n: (n - 1) / 3 of each.
 constexpr game::ShopData::Item POWERS[] = {game::ShopData::Item::MINER_GOLD_RUSH, game::ShopData::Item::RIVOREZURA_RAGE,
                                            game::ShopData::Item::VEVOZAVA_RAIN};
 
 constexpr int MINERS = 5;
-constexpr int LAST_LEVEL_A_SCRIPTED_PLAYER_WINS = 7;
 /// After this much game time the player attacks with whatever it has, as a person
 /// would once the mines run low: no level is left standing still.
 constexpr double ALL_OUT_AFTER = 480.0;
 
 class CampaignLevelsTest : public menutest::MenuFixture, public ::testing::WithParamInterface<int> {
 protected:
+    static bool GoldLeft() {
+        for (const game::Mine* mine : Game::instance->mines)
+            if (mine && mine->gold >= 1) return true;
+        return false;
+    }
+
     /// Spends the two points a level the earlier levels gave, in the armory's order.
     static void SpendTheEarlierLevelsPoints(int level, bool focused) {
         const std::vector<std::string> order = {
@@ -96,8 +106,12 @@ protected:
         const int army = user.militaryPopulation;
         const int enemyArmy = enemy.militaryPopulation;
         const int miners = user.NumberOfUnitsOfType(UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER];
-        const bool pressed = army < enemyArmy + 2 && miners >= 3;
-        if (miners < MINERS && !pressed) {
+        // A greedy player is pressed only by an enemy on the march: one that waits at home
+        // leaves time to dig. Late on, or once the mines are dug out, it builds fighters only.
+        const bool marching = enemy.stance == Team::Stance::ATTACK;
+        const bool pressed = army < enemyArmy + 2 && miners >= 3 && (!player.greedy || marching);
+        const bool digging = time < ALL_OUT_AFTER && GoldLeft();
+        if (miners < MINERS && !pressed && digging) {
             user.QueueUnit(UnitType::MINER);
         } else {
             const std::pair<UnitType, double> shares[] = {{UnitType::RIVOREZURA, 3}, {UnitType::ARCHER, 2},
@@ -143,12 +157,13 @@ protected:
     };
 
     /// A fresh run of the level: the store of a player who has reached it.
-    Outcome Play(int number, const Player& player) {
+    Outcome Play(int number, const Player& player, uint32_t seed) {
         TearDown();
         for (const auto& entry : std::filesystem::directory_iterator(folder.root))
             std::filesystem::remove_all(entry.path());
         SetUp();
         SaveFromEarlierRun({});
+        engine::Random::Seed(seed);
         store->SetInt(game::Tutorial::SEEN_KEY, 1);
         store->SetInt(game::AmbushLevel::SEEN_KEY, 1);
         store->Flush();
@@ -203,25 +218,24 @@ protected:
     }
 };
 
-TEST_P(CampaignLevelsTest, EveryScriptedPlayerSeesTheLevelEnd) {
+TEST_P(CampaignLevelsTest, EveryScriptedPlayerSeesTheLevelEndAndOneWins) {
     const int number = GetParam();
     std::string plays;
     bool won = false;
-    for (const Player& player : PLAYERS) {
-        const Outcome outcome = Play(number, player);
-        plays += "\n  " + outcome.summary;
-        EXPECT_TRUE(outcome.ended) << "Level" << number << " " << outcome.summary;
-        if (number == 12 && outcome.won) {
-            EXPECT_TRUE(outcome.finaleEnded) << "the finale ends the campaign";
+    for (uint32_t seed : SEEDS) {
+        for (const Player& player : PLAYERS) {
+            const Outcome outcome = Play(number, player, seed);
+            plays += "\n  seed " + std::to_string(seed) + ", " + outcome.summary;
+            EXPECT_TRUE(outcome.ended) << "Level" << number << ", seed " << seed << ", " << outcome.summary;
+            if (number == 12 && outcome.won) {
+                EXPECT_TRUE(outcome.finaleEnded) << "the finale ends the campaign";
+            }
+            won = outcome.won;
+            if (won) break;
         }
-        if (outcome.won) {
-            won = true;
-            break;
-        }
+        if (won) break;
     }
-    if (number <= LAST_LEVEL_A_SCRIPTED_PLAYER_WINS) {
-        EXPECT_TRUE(won) << "no scripted player wins Level" << number << ":" << plays;
-    }
+    EXPECT_TRUE(won) << "no scripted player wins Level" << number << ":" << plays;
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelsTest, ::testing::Range(1, 13),
