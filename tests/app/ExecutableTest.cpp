@@ -122,6 +122,14 @@ TEST_F(ExecutableTest, HeadlessRunsItsFramesAndKeepsItsFilesInTheDataDir) {
     EXPECT_FALSE(fs::exists(folder / "home")) << "nothing outside the data dir";
 }
 
+TEST_F(ExecutableTest, AHeadlessPlainLevelWithNobodyAtTheControlsEndsInTheComputersWin) {
+    // The README's example: the run stops by itself once the match is decided.
+    Outcome run = Run({"--headless", "--scene", "Game", "--level", "Level2", "--seed", "1", "--data-dir",
+                       (folder / "d").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("winner right"), std::string::npos) << run.out;
+}
+
 TEST_F(ExecutableTest, HeadlessRunDrawsOnlyTheFrameItsScreenshotKeeps) {
     const fs::path shot = folder / "shot.png";
     Outcome plain = Run({"--headless", "--frames", "120", "--scene", "Game", "--level", "Level2", "--seed", "3",
