@@ -74,7 +74,7 @@ def card(index, x, y):
              [image("#FFFFFF", sprite="Tournament/Bracket/Star")], active=False),
         node("Cover", stretch(6), [image(COVER, corner=12)],
              [label("Mark", stretch(), raw="?", size=48, bold=True, color=BROWN)], active=False),
-        node("Cross", rect(size=(CARD_H, CARD_H)), [image("#FFFFFF", sprite="Tournament/Bracket/Cross")], active=False),
+        node("Cross", rect(pos=(-CARD_W / 2 + 50, 0), size=(84, 84)), [image("#FFFFFF", sprite="Tournament/Bracket/Cross")], active=False),
     ]
     return node("Card%d" % index, rect(pos=(x, y), size=(CARD_W, CARD_H)),
                 [image(PARCHMENT, corner=16, outline=4),

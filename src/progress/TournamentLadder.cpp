@@ -126,6 +126,7 @@ void TournamentLadder::OnCreate() {
 void TournamentLadder::OnEnable() { Open(); }
 
 void TournamentLadder::Open() {
+    TournamentData::Load();
     FillTournamentLadder();
     CampaignData::SetSaveSlot(CampaignData::TOURNAMENT_SAVE_SLOT);
     CampaignData::Load();
@@ -142,7 +143,6 @@ void TournamentLadder::Open() {
 void TournamentLadder::OnDisable() { CancelInvoke(); }
 
 void TournamentLadder::FillTournamentLadder() {
-    TournamentData::Load();
     playerCard = opponentCard = previousRoundCard = previousRoundOpponentCard = nullptr;
     const std::vector<TournamentCard*> cards = Cards();
     winnerCard = cards.empty() ? nullptr : cards.front();
