@@ -238,7 +238,7 @@ def avatar_selection():
             node("Avatars", stretch(), [], buttons),
             large,
             label("Title", rect((0.5, 0.5), pos=(300, -20), size=(560, 70)), raw="", size=48, bold=True),
-            label("Description", rect((0.5, 0.5), pos=(300, -120), size=(560, 130)), raw="", size=32),
+            label("Description", rect((0.5, 0.5), pos=(320, -120), size=(500, 130)), raw="", size=32),
             node("Required", rect((0.5, 0.5), pos=(300, -220), size=(300, 70)), [], [
                 picture("Crown", "Tournament/CrownNormal", rect((0, 0.5), pos=(35, 0), size=(70, 70))),
                 label("Count", rect((0, 0), (1, 1), pos=(40, 0), size=(-80, 0)), raw="", size=44, bold=True)]),
