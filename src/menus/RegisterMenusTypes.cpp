@@ -34,6 +34,12 @@
 #include "menus/SkinSash.h"
 #include "menus/SkinShop.h"
 #include "menus/TapToPlayAnyLevelOnlyShowOnce.h"
+#include "menus/AvatarSelectMenu.h"
+#include "menus/TournamentGemSelector.h"
+#include "menus/TournamentMenu.h"
+#include "menus/TournamentWaitTimer.h"
+#include "menus/TournamentWinInfo.h"
+#include "menus/TournamentWinLossScreen.h"
 #include "menus/UpgradeBox.h"
 #include "menus/WelcomeToTheShopMessage.h"
 #include "progress/CampaignData.h"
@@ -77,6 +83,12 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     ChestItemCard::Register(registry);
     ChestInventoryCount::Register(registry);
     HideOrShowOpenChest::Register(registry);
+    TournamentMenu::Register(registry);
+    TournamentWaitTimer::Register(registry);
+    TournamentGemSelector::Register(registry);
+    TournamentWinInfo::Register(registry);
+    TournamentWinLossScreen::Register(registry);
+    AvatarSelectMenu::Register(registry);
     OpenLootBoxScreen::InstallPresentation(); // opened chests show on the chest-opening screen
 }
 
