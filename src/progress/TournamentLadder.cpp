@@ -9,14 +9,12 @@
 #include "core/LoadingScreen.h"
 #include "core/SoundManager.h"
 #include "engine/content/ResourceIndex.h"
-#include "engine/input/Input.h"
 #include "engine/loop/Log.h"
 #include "engine/loop/Random.h"
 #include "engine/loop/Routine.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/platform/Application.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/Image.h"
@@ -308,7 +306,6 @@ void TournamentLadder::MoveScreenToPlayer(float rate) {
 }
 
 void TournamentLadder::FrameStep() {
-    if (engine::Application::IsEditor()) DevelopmentKeys();
     const float now = static_cast<float>(engine::Time::UnscaledTime());
     const bool userMayScroll = now - timeSinceScreenOpened > USER_SCROLL_AFTER;
     engine::ScrollRect* view = scrollRect.Get();
@@ -355,14 +352,6 @@ void TournamentLadder::ContinueIfTournamentFinished() {
 void TournamentLadder::Reset() {
     TournamentData::Reset();
     FillTournamentLadder();
-}
-
-void TournamentLadder::DevelopmentKeys() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::N)) {
-        TournamentData::ProgressToNextRound();
-        Open();
-    }
-    if (engine::Input::GetKeyDown(engine::KeyCode::R)) Reset();
 }
 
 void TournamentLadder::Register(engine::TypeRegistry& registry) {

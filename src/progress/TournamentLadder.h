@@ -98,7 +98,6 @@ public:
 private:
     engine::Vec2 TargetOf(const TournamentCard* card, const TournamentCard* partner) const;
     void Open();
-    void DevelopmentKeys();
 };
 
 } // namespace game

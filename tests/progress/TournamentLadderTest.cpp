@@ -7,9 +7,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/loop/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/ui/Image.h"
 #include "menus/MenuFixture.h"
+#include "menus/TournamentMenu.h"
 #include "progress/CampaignData.h"
 #include "progress/TournamentCard.h"
 #include "progress/TournamentData.h"
@@ -129,6 +129,8 @@ TEST_P(TournamentLadderDamageTest, ADamagedBracketIsShownAsFarAsItIsValid) {
     TournamentData::Load();
     engine::LogCapture log;
     OpenScene("Tournament");
+    ASSERT_NE(game::TournamentMenu::instance, nullptr);
+    game::TournamentMenu::instance->ShowLadderScreen(); // a bracket not yet started is not shown by itself
     GetParam().apply();
     Ladder().FillTournamentLadder();
     Ladder().MoveScreenToPlayer(1);
@@ -170,17 +172,6 @@ TEST_F(TournamentLadderTest, TheUsersPictureComesOnlyFromAPlainAvatarName) {
     EXPECT_EQ(log.Count("is not a plain name"), 4);
     TournamentData::avatar = "Nobody";
     EXPECT_EQ(TournamentLadder::ProfilePicturePath(PersonalityType::PLAYER), "") << "not in the index";
-}
-
-TEST_F(TournamentLadderTest, DevelopmentKeysWorkOnlyInTheEditor) {
-    OpenAt(4);
-    engine::Application::SetEditor(false);
-    HoldKey(engine::KeyCode::N, 0.05);
-    EXPECT_EQ(TournamentData::tier, 4);
-    engine::Application::SetEditor(true);
-    HoldKey(engine::KeyCode::N, 0.05);
-    engine::Application::SetEditor(false);
-    EXPECT_EQ(TournamentData::tier, 3);
 }
 
 class TournamentLadderScreenshotTest : public TournamentLadderTest, public testing::WithParamInterface<std::pair<int, int>> {};

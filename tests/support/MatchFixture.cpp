@@ -33,10 +33,12 @@
 #include "menus/MapTrail.h"
 #include "menus/OpenLootBoxScreen.h"
 #include "menus/Shop.h"
+#include "menus/TournamentMenu.h"
 #include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
 #include "progress/SaveSlot.h"
 #include "progress/SoundSettingsData.h"
+#include "progress/TournamentData.h"
 #include "services/GooglePlayManager.h"
 #include "services/RateMenu.h"
 #include "services/ShowForcedAd.h"
@@ -133,6 +135,8 @@ void MatchFixture::ForgetProcessState() {
     game::GemShop::ResetProcessState();
     game::ShowForcedAd::ResetProcessState();
     game::OpenLootBoxScreen::ResetProcessState();
+    game::TournamentMenu::ResetProcessState();
+    game::TournamentData::ResetForTests();
     engine::Application::SetEditor(false);
     engine::Application::SetMobilePlatform(false);
 }
