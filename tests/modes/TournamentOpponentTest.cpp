@@ -2,17 +2,22 @@
 // speech bubble and the death match's gold gifts, on the real match scene.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/AssetCache.h"
 #include "core/Game.h"
 #include "core/Level.h"
 #include "core/Statue.h"
 #include "core/Team.h"
 #include "core/Unit.h"
 #include "units/Barricade.h"
+#include "engine/content/Json.h"
+#include "engine/content/ResourceIndex.h"
 #include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
@@ -374,6 +379,86 @@ TEST_F(TournamentOpponentTest, AGoldGiftIsGivenOnceAfterItsTimeAndItsMessageGoes
     RunGameSeconds(0.4);
     EXPECT_FALSE(game.tutorialMessage->ActiveSelf());
     EXPECT_EQ(game.friendlyTeam->gold, friendlyLater);
+}
+
+} // namespace
+
+// --- Content ---------------------------------------------------------------------
+
+namespace {
+
+const char* const OPPONENTS[] = {"Biker", "Bro", "Cheerleader", "Climber", "Filler", "Filler1", "Filler2", "Filler3",
+                                 "Filler4", "Filler5", "Filler6", "Filler7", "Filler8", "Filler9", "Footballer", "Gamer",
+                                 "Goth", "Grandma", "Nerd", "Player", "Pro", "Skater", "Vornix"};
+
+struct RoundLevel {
+    const char* name;
+    const char* opponent;
+};
+
+class TournamentRoundLevels : public TournamentOpponentTest, public ::testing::WithParamInterface<RoundLevel> {};
+
+TEST_P(TournamentRoundLevels, PlayAgainstAnOpponentWithItsBonusesAndPowers) {
+    const RoundLevel& round = GetParam();
+    engine::LogCapture log;
+    game::Game::personalityToLoad = std::string("Personalities/") + round.opponent;
+    game::Game& game = StartMatch(std::string("Tournament/") + round.name);
+    auto* level = dynamic_cast<game::TournamentLevel*>(game::Level::instance);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->personality, nullptr);
+    game::Game::personalityToLoad.clear();
+    engine::GameObject* plain = templates->Instantiate(std::string("Levels/Tournament/") + round.name);
+    ASSERT_NE(plain, nullptr);
+    const game::Level* unchanged = plain->GetComponent<game::Level>();
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(level->enemyTeam.statueHealth, unchanged->enemyTeam.statueHealth + level->personality->statueHealth);
+    engine::GameObject::Destroy(plain);
+    RunGameSeconds(3.0);
+    EXPECT_EQ(game.winningTeam, nullptr);
+    EXPECT_FALSE(log.Contains("no power template")) << log.Text();
+    EXPECT_FALSE(log.Contains("Couldn't load")) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRound, TournamentRoundLevels,
+                         ::testing::Values(RoundLevel{"_StandardTemplate", "Gamer"}, RoundLevel{"Meadow", "Grandma"},
+                                           RoundLevel{"Canyon", "Biker"}, RoundLevel{"Sunset", "Goth"},
+                                           RoundLevel{"Arena", "Bro"}, RoundLevel{"Ridge", "Vornix"},
+                                           RoundLevel{"SuperDeathMatch", "Pro"}));
+
+TEST_F(TournamentOpponentTest, EveryOpponentIsCompleteAndItsLinesAndPowersExist) {
+    StartQuietMatch(); // builds the match's template cache of powers
+    const auto table = [&](const char* language) {
+        std::ifstream in(contentRoot / "texts" / (std::string(language) + ".json"));
+        return engine::Json::parse(in);
+    };
+    const engine::Json english = table("en");
+    const engine::Json german = table("de");
+    for (const char* name : OPPONENTS) {
+        SCOPED_TRACE(name);
+        engine::GameObject* object = templates->Instantiate(std::string("Personalities/") + name);
+        ASSERT_NE(object, nullptr);
+        const auto* opponent = object->GetComponent<Personality>();
+        ASSERT_NE(opponent, nullptr);
+        EXPECT_FALSE(opponent->name.empty());
+        EXPECT_EQ(opponent->statue.path, "Statues/EnemyStatue");
+        EXPECT_GT(opponent->aiAttackMilitaryPopulationTarget, 0);
+        EXPECT_FALSE(opponent->buildTargets.empty());
+        for (const auto* lines : {&opponent->startOfBattle, &opponent->whenUsingGlobalSpells, &opponent->aiHasAdvantage,
+                                  &opponent->aiHasJustLostAFairBitOfStatueHealth, &opponent->aiWon, &opponent->aiLost}) {
+            EXPECT_FALSE(lines->empty());
+            for (const std::string& key : *lines) {
+                EXPECT_TRUE(english.contains(key)) << key;
+                EXPECT_TRUE(german.contains(key)) << key;
+            }
+        }
+        for (const Personality::SpecialAbilityConfig& ability : opponent->specialAbilities)
+            EXPECT_NE(game::AssetCache::GetSpellTemplate(ability.spell), nullptr) << engine::EnumName(ability.spell);
+        const std::string profile = "Tournament/Profiles/" + std::string(name);
+        if (opponent->type != game::PersonalityType::PLAYER) {
+            EXPECT_TRUE(index->Contains(profile)) << profile;
+        }
+        engine::GameObject::Destroy(object);
+    }
 }
 
 } // namespace
