@@ -56,7 +56,8 @@ def badge(color):
 
 def bust(shirt=INK):
     """Shoulders and head, the look of our units: ink on the badge."""
-    shoulders = polygon([(-0.34, -0.44)] + arc(0, -0.3, 0.34, 180, 0, 10)[1:-1] + [(0.34, -0.44)], shirt)
+    # Kept inside the badge's ring: nothing pokes out of the round frame.
+    shoulders = polygon([(-0.2, -0.43)] + arc(0, -0.28, 0.3, 180, 0, 10) + [(0.2, -0.43)], shirt)
     return [shoulders, line((0, -0.1), (0, -0.02), 0.1, INK), circle(HEAD, HEAD_R, INK)]
 
 
@@ -70,8 +71,8 @@ def glasses(color=PARCHMENT):
 
 
 def shades():
-    return [polygon([(-0.13, 0.13), (-0.01, 0.13), (-0.03, 0.07), (-0.11, 0.07)], TEXT),
-            polygon([(0.01, 0.13), (0.13, 0.13), (0.11, 0.07), (0.03, 0.07)], TEXT),
+    return [polygon([(-0.13, 0.13), (-0.01, 0.13), (-0.03, 0.07), (-0.11, 0.07)], ACCENT),
+            polygon([(0.01, 0.13), (0.13, 0.13), (0.11, 0.07), (0.03, 0.07)], ACCENT),
             line((-0.15, 0.13), (0.15, 0.13), 0.02, PARCHMENT)]
 
 
@@ -100,26 +101,26 @@ def grandma():
 def cheerleader():
     shapes = badge(SUNSET) + bust(RED)
     shapes += [polygon(arc(0, 0.12, HEAD_R + 0.02, 0, 180, 10), GOLD), line((0.16, 0.2), (0.3, 0.02), 0.07, GOLD)]
-    for cx in (-0.3, 0.3):
-        shapes += [circle((cx, -0.28), 0.1, RED), circle((cx, -0.28), 0.06, GOLD_LIGHT)]
+    for cx in (-0.24, 0.24):
+        shapes += [circle((cx, -0.3), 0.09, RED), circle((cx, -0.3), 0.055, GOLD_LIGHT)]
     return shapes + eyes() + smile()
 
 
 def footballer():
     return badge(HILL) + bust(RED) + helmet(RED) + [
         polyline([(-0.12, 0.0), (0.0, -0.06), (0.12, 0.0)], 0.03, STONE), line((0, 0.28), (0, 0.1), 0.03, WHITE),
-        circle((0.32, -0.3), 0.09, BROWN), line((0.27, -0.3), (0.37, -0.3), 0.02, WHITE)] + eyes()
+        circle((0.25, -0.27), 0.08, BROWN), line((0.21, -0.27), (0.29, -0.27), 0.02, WHITE)] + eyes()
 
 
 def climber():
     shapes = badge("#6FA8DC") + bust(GOLD) + helmet(ACCENT) + [circle((0, 0.27), 0.04, GOLD_LIGHT)]
-    shapes += [polyline(arc(0, -0.3, 0.24, 200, 340, 8), 0.04, RED)]
+    shapes += [polyline(arc(0, -0.16, 0.2, 200, 340, 8), 0.04, RED)]
     return shapes + eyes()
 
 
 def biker():
     return badge(STONE_SHADE) + bust(TEXT) + helmet(TEXT, visor=STONE) + [
-        line((-0.3, -0.34), (-0.2, -0.24), 0.03, STONE), line((0.3, -0.34), (0.2, -0.24), 0.03, STONE)]
+        line((-0.24, -0.34), (-0.16, -0.24), 0.03, STONE), line((0.24, -0.34), (0.16, -0.24), 0.03, STONE)]
 
 
 def goth():
@@ -136,8 +137,8 @@ def bro():
 def skater():
     shapes = badge(HILL) + bust(ACCENT)
     shapes += [polygon(arc(0, 0.14, HEAD_R + 0.01, 0, 180, 12), GOLD), circle((0, 0.33), 0.04, RED)]
-    shapes += [line((-0.34, -0.36), (0.34, -0.26), 0.05, WOOD), circle((-0.2, -0.4), 0.03, STONE),
-               circle((0.2, -0.34), 0.03, STONE)]
+    shapes += [line((-0.26, -0.32), (0.26, -0.24), 0.05, WOOD), circle((-0.16, -0.35), 0.03, STONE),
+               circle((0.16, -0.3), 0.03, STONE)]
     return shapes + eyes()
 
 
@@ -166,7 +167,7 @@ def vornix():
 def pro():
     crown = [(-0.14, 0.26), (-0.14, 0.36), (-0.07, 0.3), (0, 0.38), (0.07, 0.3), (0.14, 0.36), (0.14, 0.26)]
     return badge(GOLD) + bust(INK) + [polygon(crown, GOLD_LIGHT), polyline(crown + [crown[0]], 0.02, BROWN)] + \
-        shades() + [polyline(arc(0, -0.3, 0.22, 200, 340, 8), 0.04, GOLD_LIGHT)]
+        shades() + [polyline(arc(0, -0.16, 0.2, 200, 340, 8), 0.04, GOLD_LIGHT)]
 
 
 def filler(number):
