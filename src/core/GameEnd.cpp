@@ -222,7 +222,7 @@ void Game::DelayedWin() {
             SetTimeAndGems(*menu);
             if (opponent && !opponent->aiLost.empty()) {
                 const int pick = engine::Random::Range(0, static_cast<int>(opponent->aiLost.size()));
-                SetText(menu->winMessageText, opponent->aiLost[static_cast<size_t>(pick)]);
+                SetText(menu->winMessageText, Personality::Line(opponent->aiLost[static_cast<size_t>(pick)]));
             }
         }
         FadeStep();

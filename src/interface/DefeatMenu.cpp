@@ -22,7 +22,7 @@ void DefeatMenu::OnEnable() {
         const Personality* opponent = level ? level->personality : nullptr;
         if (opponent && !opponent->aiWon.empty()) {
             const int pick = engine::Random::Range(0, static_cast<int>(opponent->aiWon.size()));
-            text->SetText(opponent->aiWon[static_cast<size_t>(pick)]);
+            text->SetText(Personality::Line(opponent->aiWon[static_cast<size_t>(pick)]));
             return;
         }
         engine::Log::Warning("DefeatMenu: the tournament opponent has no winning lines; the level's tip is shown");

@@ -8,8 +8,10 @@
 #include "modes/GiantBossLevel.h"
 #include "modes/LastAmbushLevel.h"
 #include "modes/Personality.h"
+#include "modes/PersonalityMessage.h"
 #include "modes/RivorezuraCounterLevel.h"
 #include "modes/SunsetLevel.h"
+#include "modes/SuperDeathMatchLevel.h"
 #include "modes/TournamentLevel.h"
 #include "modes/Tutorial.h"
 #include "modes/TutorialArrow.h"
@@ -19,6 +21,8 @@ namespace game {
 void RegisterModesTypes(engine::TypeRegistry& registry) {
     Personality::Register(registry);
     TournamentLevel::Register(registry);
+    SuperDeathMatchLevel::Register(registry);
+    PersonalityMessage::Register(registry);
     EndlessDeads::Register(registry);
     EndlessDeadsBarricadeUpgrade::Register(registry);
     TutorialArrow::Register(registry);

@@ -9,26 +9,44 @@
 
 namespace game {
 
-void TournamentLevel::OnCreate() {
-    Level::OnCreate();
-    const std::string& path = Game::personalityToLoad;
-    if (path.empty()) return;
+namespace {
+
+Personality* CopyOf(const std::string& path, engine::GameObject& parent) {
     engine::Templates* templates = engine::Templates::Current();
-    engine::GameObject* object = templates ? templates->Instantiate(path, &Owner()) : nullptr;
+    engine::GameObject* object = templates ? templates->Instantiate(path, &parent) : nullptr;
     Personality* opponent = object ? object->GetComponentInChildren<Personality>(true) : nullptr;
     if (!opponent) {
         engine::Log::Warning("Couldn't load prefab for: ", path);
         if (object) engine::GameObject::Destroy(object);
-        return;
     }
-    personality = opponent;
-    if (!opponent->statue.Empty()) enemyTeam.statue = opponent->statue;
-    if (opponent->statueHealth > 0) enemyTeam.statueHealth = opponent->statueHealth;
-    if (opponent->startingGold > 0) enemyTeam.startingGold = opponent->startingGold;
+    return opponent;
+}
+
+} // namespace
+
+void TournamentLevel::OnCreate() {
+    Level::OnCreate();
+    personality = nullptr;
+    if (!Game::personalityToLoad.empty()) {
+        personality = CopyOf(Game::personalityToLoad, Owner());
+        if (personality)
+            engine::Log::Info("Load personality: ", TournamentData::PersonalityTypeName(personality->type));
+    } else if (!personalityTemplate.Empty()) {
+        personality = CopyOf(personalityTemplate.path, Owner());
+    }
+    if (personality) personality->Init(*this);
+}
+
+void TournamentLevel::Start() {
+    Level::Start();
+    Game::personalityToLoad.clear();
 }
 
 void TournamentLevel::Register(engine::TypeRegistry& registry) {
-    registry.Add<TournamentLevel>("TournamentLevel").Base<Level>();
+    registry.Add<TournamentLevel>("TournamentLevel")
+        .Base<Level>()
+        .Field("personality", &TournamentLevel::personalityTemplate,
+               "the level's own opponent template, used when the round names none");
 }
 
 } // namespace game

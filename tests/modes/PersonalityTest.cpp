@@ -82,7 +82,7 @@ TEST_F(PersonalityTest, TypeNameIsTheKindInLowerCase) {
     EXPECT_EQ(personality.TypeName(), "filler3");
 }
 
-TEST_F(PersonalityTest, TournamentLevelAppliesTheOpponentBeforeTheMatchReadsIt) {
+TEST_F(PersonalityTest, TournamentLevelAddsTheOpponentsBonusesBeforeTheMatchReadsThem) {
     Content("Personalities/Test/Strong.json", R"({"name": "Strong", "components": [{"type": "Personality",
         "personalityType": "PRO", "statue": "Statues/Golden", "statueHealth": 4000, "startingGold": 900,
         "aiWon": ["Won"], "aiLost": ["Lost"]}]})");
@@ -99,8 +99,9 @@ TEST_F(PersonalityTest, TournamentLevelAppliesTheOpponentBeforeTheMatchReadsIt) 
         int32_t statueHealth;
         int32_t startingGold;
     };
+    // The level keeps its own statue reference: its load step takes the opponent's.
     const Case cases[] = {
-        {"Personalities/Test/Strong", true, game::PersonalityType::PRO, "Statues/Golden", 4000, 900},
+        {"Personalities/Test/Strong", true, game::PersonalityType::PRO, "Statues/Golden", 5200, 1300},
         {"Personalities/Test/Plain", true, game::PersonalityType::NERD, "Statues/EnemyStatue", 1200, 400},
         {"", false, game::PersonalityType::FILLER, "Statues/EnemyStatue", 1200, 400},
     };
@@ -116,12 +117,15 @@ TEST_F(PersonalityTest, TournamentLevelAppliesTheOpponentBeforeTheMatchReadsIt) 
         if (c.hasPersonality) {
             EXPECT_EQ(round->personality->type, c.type);
             EXPECT_TRUE(round->IsPersonalityType(c.type));
+            const std::string statue = round->personality->statue.Empty() ? round->enemyTeam.statue.path
+                                                                           : round->personality->statue.path;
+            EXPECT_EQ(statue, c.statue);
         }
-        EXPECT_EQ(round->enemyTeam.statue.path, c.statue);
         EXPECT_EQ(round->enemyTeam.statueHealth, c.statueHealth);
         EXPECT_EQ(round->enemyTeam.startingGold, c.startingGold);
         engine::GameObject::Destroy(object);
     }
+    game::Game::personalityToLoad.clear();
 }
 
 TEST_F(PersonalityTest, EveryOpponentHasAStatueAndLinesForBothEnds) {
