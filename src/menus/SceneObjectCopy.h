@@ -11,13 +11,6 @@
 
 namespace game {
 
-/// Binds `ref` to the component of type T on the object at `path` under `owner`,
-/// unless the scene set it: a copy's references would still name the original's parts.
-template <typename T> void BindNamedPart(engine::ObjectRef<T>& ref, const engine::GameObject& owner, const char* path) {
-    if (ref) return;
-    if (engine::GameObject* part = owner.FindChild(path)) ref.target = part->GetComponent<T>();
-}
-
 /// The copy, active, under `parent` (hooks run); null when the active scene's file
 /// has no node at the original's path (the caller logs).
 engine::GameObject* CopySceneObject(const engine::GameObject& original, engine::GameObject* parent);

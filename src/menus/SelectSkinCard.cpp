@@ -5,18 +5,18 @@
 #include "core/AssetCache.h"
 #include "core/Unit.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonGraphic.h"
 #include "engine/loop/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/anim/SkeletonGraphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/UnitSkinDisplay.h"
-#include "menus/SceneObjectCopy.h"
 #include "menus/SelectSkinMenu.h"
 #include "menus/SkinItemCard.h"
 #include "progress/SkinData.h"
+#include "progress/WidgetParts.h"
 
 namespace game {
 
@@ -40,14 +40,14 @@ void SelectSkinCard::BindParts() {
     const engine::GameObject& card = Owner();
     if (!preview) preview.target = card.GetComponentInChildren<UnitSkinDisplay>(true);
     if (UnitSkinDisplay* display = preview.Get()) {
-        BindNamedPart(display->skeleton, display->Owner(), "Figure");
-        BindNamedPart(display->statuePicture, display->Owner(), "Picture");
+        BindPart(display->skeleton, display->Owner(), "Figure");
+        BindPart(display->statuePicture, display->Owner(), "Picture");
     }
-    BindNamedPart(title, card, "Title");
-    BindNamedPart(description, card, "Description");
-    BindNamedPart(selectButton, card, "SelectButton");
-    BindNamedPart(buySkinButton, card, "BuyButton");
-    BindNamedPart(buySkinPrice, card, "BuyButton/Price");
+    BindPart(title, card, "Title");
+    BindPart(description, card, "Description");
+    BindPart(selectButton, card, "SelectButton");
+    BindPart(buySkinButton, card, "BuyButton");
+    BindPart(buySkinPrice, card, "BuyButton/Price");
     if (!selectSkinMenu) selectSkinMenu.target = card.GetComponentInParent<SelectSkinMenu>();
     if (!itemCard) itemCard.target = card.GetComponentInChildren<SkinItemCard>(true);
 }

@@ -11,10 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
-#include "menus/SceneObjectCopy.h"
 #include "menus/SkinCard.h"
 #include "menus/SkinShop.h"
 #include "progress/SkinData.h"
+#include "progress/WidgetParts.h"
 
 namespace game {
 
@@ -22,9 +22,9 @@ void SkinItemCard::OnCreate() { BindParts(); }
 
 void SkinItemCard::BindParts() {
     const engine::GameObject& card = Owner();
-    BindNamedPart(item, card, "Frame/Icon");
-    BindNamedPart(cost, card, "PriceArea/Cost");
-    BindNamedPart(skeleton, card, "Figure");
+    BindPart(item, card, "Frame/Icon");
+    BindPart(cost, card, "PriceArea/Cost");
+    BindPart(skeleton, card, "Figure");
     for (auto [ref, path] : {std::pair{&priceArea, "PriceArea"}, {&selected, "Selected"}, {&equipped, "Equipped"}})
         if (!*ref)
             if (engine::GameObject* part = card.FindChild(path)) ref->target = part;
