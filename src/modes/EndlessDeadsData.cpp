@@ -61,18 +61,39 @@ void EndlessDeadsData::SetHasBarricade(bool value) { WriteInt(HAS_BARRICADE, val
 int32_t EndlessDeadsData::GetGold() { return ReadInt(GOLD, STARTING_GOLD); }
 void EndlessDeadsData::SetGold(int32_t value) { WriteInt(GOLD, value); }
 
-int32_t EndlessDeadsData::GetNight() { return ReadInt(CURRENT_DAY, 0); }
+int32_t EndlessDeadsData::GetCurrentDay() { return ReadInt(CURRENT_DAY, 0); }
+void EndlessDeadsData::SetCurrentDay(int32_t value) { WriteInt(CURRENT_DAY, value); }
+float EndlessDeadsData::GetStatueHealthLost() { return STARTING_STATUE_HEALTH_LOST; }
+void EndlessDeadsData::SetStatueHealthLost(float) {}
+EndlessDeadsData::Units EndlessDeadsData::GetUnits() { return {}; }
+void EndlessDeadsData::SetUnits(const Units&) {}
+EndlessDeadsData::UnitsSeen EndlessDeadsData::GetUnitsSeen() { return {}; }
+void EndlessDeadsData::SetUnitsSeen(const UnitsSeen&) {}
+void EndlessDeadsData::SeenUnit(UnitType) {}
+void EndlessDeadsData::SetBestDaysSurvived(int32_t value) { WriteInt(BEST_DAYS_SURVIVED, value); }
+bool EndlessDeadsData::IsDiscovered(UnitType) { return false; }
+void EndlessDeadsData::SetDiscovered(UnitType, bool) {}
+void EndlessDeadsData::SwitchToEndlessDeadsMode() {
+    CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
+    CampaignData::Load();
+}
+const std::vector<UnitType>& EndlessDeadsData::DiscoverableKinds() {
+    static const std::vector<UnitType> kinds{UnitType::ZOMBIE,      UnitType::ZOMBIE_RISER, UnitType::ZOMBIE_THROWER,
+                                             UnitType::ZOMBIE_RUNNER, UnitType::ZOMBIE_TANK, UnitType::ZOMBIE_RUV,
+                                             UnitType::ZOMBIE_LEADER, UnitType::ZOMBIE_TANK_LEADER};
+    return kinds;
+}
 int32_t EndlessDeadsData::GetBestDaysSurvived() { return ReadInt(BEST_DAYS_SURVIVED, 0); }
 
 void EndlessDeadsData::Finish() {
-    KorrathAnalytics::ReportEvent("endlessDeadsNightsSurvived", {{"nights", static_cast<int64_t>(GetNight() + 1)}});
+    KorrathAnalytics::ReportEvent("endlessDeadsNightsSurvived", {{"nights", static_cast<int64_t>(GetCurrentDay() + 1)}});
 }
 
 void EndlessDeadsData::StartNewEndlessDeadsCampaign() {
     engine::Log::Info("Starting new Endless Deads Campaign");
     CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
     CampaignData::Load();
-    daysSurvivedInLastRun = GetNight() + 1;
+    daysSurvivedInLastRun = GetCurrentDay() + 1;
     // The old run's keys and its armory slot are cleared in one commit.
     engine::PreferenceStore::CommitScope commit(engine::PreferenceStore::Current());
     if (GetBestDaysSurvived() < daysSurvivedInLastRun) WriteInt(BEST_DAYS_SURVIVED, daysSurvivedInLastRun);

@@ -24,6 +24,7 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     SuperDeathMatchLevel::Register(registry);
     PersonalityMessage::Register(registry);
     EndlessDeads::Register(registry);
+    EndlessDeadsNightBackground::Register(registry);
     EndlessDeadsBarricadeUpgrade::Register(registry);
     TutorialArrow::Register(registry);
     Tutorial::Register(registry);

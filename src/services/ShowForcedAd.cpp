@@ -24,7 +24,7 @@ bool ShowForcedAd::IsDue() {
         if (RemoteTuningVariables::instance) {
             const int32_t frequency = RemoteTuningVariables::instance->endessDeadsAdFrequency;
             engine::Log::Debug("Remote tuning variable endessDeadsAdFrequency: ", frequency);
-            due = IsEndlessAdDue(EndlessDeadsData::GetNight(), frequency);
+            due = IsEndlessAdDue(EndlessDeadsData::GetCurrentDay(), frequency);
         }
         engine::Log::Debug("Endless deads determine should show: ", due ? "True" : "False");
     } else {

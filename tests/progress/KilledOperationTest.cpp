@@ -187,7 +187,7 @@ const KillCase CASES[] = {
      [] {
          CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
          const int32_t bag = CampaignData::GetUpgradeLevel(CampaignData::U_MINER_BAG);
-         return Number("night", game::EndlessDeadsData::GetNight()) + " " +
+         return Number("night", game::EndlessDeadsData::GetCurrentDay()) + " " +
                 Number("best", game::EndlessDeadsData::GetBestDaysSurvived()) + " " +
                 Number("level", CampaignData::level) + " " + Number("bag", bag);
      },
