@@ -189,10 +189,10 @@ TEST_F(ExecutableTest, UnknownSceneOrLevelIsRefusedBeforeAnythingStarts) {
          "the scenes are " + SceneNames()},
         // Without --frames such a run never ended.
         {{"--headless", "--scene", "Game", "--level", "Level99"}, "there is no level named \"Level99\"",
-         "the levels are Arena, Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "
+         "the levels are Arena, Endless Deads/EndlessDeads, Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10, Level11, "
          "Level12"},
         // Windowed: refused before any window could open.
-        {{"--scene", "Game", "--level", "Nowhere"}, "there is no level named \"Nowhere\"", "the levels are Arena, Level1, "},
+        {{"--scene", "Game", "--level", "Nowhere"}, "there is no level named \"Nowhere\"", "the levels are Arena, Endless Deads/EndlessDeads, Level1, "},
         {{"--scene", "Nowhere"}, "there is no scene named \"Nowhere\"", "the scenes are "},
     };
     const fs::path data = folder / "d";
