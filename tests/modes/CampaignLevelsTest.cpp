@@ -37,6 +37,7 @@
 #include "modes/Tutorial.h"
 #include "progress/CampaignData.h"
 #include "progress/ShopData.h"
+#include "support/ScriptedPlayer.h"
 
 namespace {
 
@@ -46,107 +47,20 @@ using game::Hud;
 using game::Team;
 using game::UnitType;
 
-/// How the scripted player spent its points and how it fights.
-struct Player {
-    const char* name;
-    bool focused;  ///< each upgrade to its top in turn (else one level of each in turn)
-    int attackAt;  ///< military population that may send the army out
-    bool powers;   ///< bought a few powers with the earlier levels' gems, and casts them
-    bool greedy;   ///< keeps digging while the enemy waits at home (else any bigger enemy army presses)
-};
+using scripted::Player;
+using scripted::PLAYERS;
+using scripted::POWERS;
 
-constexpr Player PLAYERS[] = {{"spread", false, 14, false, false},     {"focused", true, 14, false, false},
-                              {"bold", false, 10, false, false},       {"with powers", true, 14, true, false},
-                              {"greedy", true, 14, true, true},        {"greedy and patient", true, 30, true, true}};
 /// The random seeds the plays run under, in turn, until one play wins.
 constexpr uint32_t SEEDS[] = {0, 1, 2, 3, 4};
-/// The powers a player with powers owns on level n: (n - 1) / 3 of each.
-constexpr game::ShopData::Item POWERS[] = {game::ShopData::Item::MINER_GOLD_RUSH, game::ShopData::Item::RIVOREZURA_RAGE,
-                                           game::ShopData::Item::VEVOZAVA_RAIN};
-
-constexpr int MINERS = 5;
-/// After this much game time the player attacks with whatever it has, as a person
-/// would once the mines run low: no level is left standing still.
-constexpr double ALL_OUT_AFTER = 480.0;
 
 class CampaignLevelsTest : public menutest::MenuFixture, public ::testing::WithParamInterface<int> {
 protected:
-    static bool GoldLeft() {
-        for (const game::Mine* mine : Game::instance->mines)
-            if (mine && mine->gold >= 1) return true;
-        return false;
-    }
-
     /// Spends the two points a level the earlier levels gave, in the armory's order.
     static void SpendTheEarlierLevelsPoints(int level, bool focused) {
-        const std::vector<std::string> order = {
-            CampaignData::U_CASTLE_ARCHER,   CampaignData::U_MINER_PICKAXE,  CampaignData::U_RIVOREZURA_SWORD,
-            CampaignData::U_STATUE_HEALTH,   CampaignData::U_VEVOZAVA_ARROW, CampaignData::U_RIVOREZURA_SPEED,
-            CampaignData::U_MINER_BAG,       CampaignData::U_VUVIVAZU_SPEAR, CampaignData::U_VUVIVAZU_SHIELD,
-            CampaignData::U_STATUE_INCOME,   CampaignData::U_VEVERORO_STUN,  CampaignData::U_VUVIVAZU_HELMET,
-            CampaignData::U_VEVERORO_SUMMON, CampaignData::U_GIANT_HEALTH};
         CampaignData::upgradePoints = 2 * (level - 1);
         CampaignData::Save();
-        if (focused) {
-            for (const std::string& upgrade : order)
-                while (CampaignData::upgradePoints > 0 &&
-                       CampaignData::GetUpgradeLevel(upgrade) < CampaignData::GetUpgradeMaxLevel(upgrade))
-                    CampaignData::Upgrade(upgrade);
-        } else {
-            for (size_t i = 0; CampaignData::upgradePoints > 0 && i < 10 * order.size(); ++i)
-                CampaignData::Upgrade(order[i % order.size()]);
-        }
-    }
-
-    /// One decision a second: enough fighters to meet the enemy's, miners up to a
-    /// few, then a mixed army (the kind furthest below its share next, saving for it);
-    /// out to attack once the army clearly outnumbers the enemy's or the field is
-    /// full, back when it is outnumbered.
-    static void Decide(const Player& player, Team& user, const Team& enemy, double time) {
-        const int army = user.militaryPopulation;
-        const int enemyArmy = enemy.militaryPopulation;
-        const int miners = user.NumberOfUnitsOfType(UnitType::MINER) + user.numberOfUnitsInBuildQueues[UnitType::MINER];
-        // A greedy player is pressed only by an enemy on the march: one that waits at home
-        // leaves time to dig. Late on, or once the mines are dug out, it builds fighters only.
-        const bool marching = enemy.stance == Team::Stance::ATTACK;
-        const bool pressed = army < enemyArmy + 2 && miners >= 3 && (!player.greedy || marching);
-        const bool digging = time < ALL_OUT_AFTER && GoldLeft();
-        if (miners < MINERS && !pressed && digging) {
-            user.QueueUnit(UnitType::MINER);
-        } else {
-            const std::pair<UnitType, double> shares[] = {{UnitType::RIVOREZURA, 3}, {UnitType::ARCHER, 2},
-                                                          {UnitType::VUVIVAZU, 2},   {UnitType::VEVERORO, 1},
-                                                          {UnitType::GIANT, 1}};
-            UnitType next = UnitType::RIVOREZURA;
-            double lowest = 1e9;
-            for (const auto& [kind, share] : shares) {
-                const auto& offered = user.teamVariables.unitTypes;
-                if (std::find(offered.begin(), offered.end(), kind) == offered.end()) continue;
-                const double have = user.NumberOfUnitsOfType(kind) + user.numberOfUnitsInBuildQueues[kind];
-                if (have / share < lowest) lowest = have / share, next = kind;
-            }
-            const game::Unit* model = game::AssetCache::GetUnitPrefab(next);
-            if (model && user.gold >= user.PriceOf(*model)) user.QueueUnit(next);
-        }
-        const bool full = user.GetPopulation() >= Game::POPULATION_LIMIT - 2;
-        const bool allOut = time > ALL_OUT_AFTER && army > 0;
-        if ((army >= player.attackAt && army >= enemyArmy + 4) || full || allOut) {
-            if (user.stance != Team::Stance::ATTACK) user.Attack();
-        } else if (3 * army < 2 * enemyArmy && user.stance == Team::Stance::ATTACK) {
-            user.Defend();
-        }
-    }
-
-    /// Casts an owned power when the computer's own rule for it says it helps now.
-    static void CastWhatHelps(Team& user) {
-        game::HudInventory* bar = game::HudInventory::instance;
-        if (!bar) return;
-        for (game::ShopData::Item item : POWERS) {
-            game::Spell* model = game::AssetCache::GetSpellTemplate(item);
-            if (game::ShopData::GetNumberOfItemInInventory(item) > 0 && model && !user.IsSpellActive(item) &&
-                model->AiShouldCast(&user))
-                bar->UseItem(item);
-        }
+        scripted::SpendPoints(focused);
     }
 
     struct Outcome {
@@ -197,9 +111,9 @@ protected:
                                                 [&] {
                                                     const bool ending = finale && finale->hasStartedWinSequence;
                                                     if (frame++ % 60 == 0 && !match.winningTeam && !ending) {
-                                                        Decide(player, user, *match.enemyTeam,
+                                                        scripted::Decide(player, user, *match.enemyTeam,
                                                                engine::Time::TimeSinceLevelLoad());
-                                                        if (player.powers) CastWhatHelps(user);
+                                                        if (player.powers) scripted::CastWhatHelps(user);
                                                     }
                                                     // The finale's struggle goes on while the player taps.
                                                     if (ending && frame % 20 == 0) input->InjectMouseDown(0, centre);

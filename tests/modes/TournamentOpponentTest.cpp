@@ -442,7 +442,15 @@ TEST_F(TournamentOpponentTest, EveryOpponentIsCompleteAndItsLinesAndPowersExist)
         EXPECT_FALSE(opponent->name.empty());
         EXPECT_EQ(opponent->statue.path, "Statues/EnemyStatue");
         EXPECT_GT(opponent->aiAttackMilitaryPopulationTarget, 0);
-        EXPECT_FALSE(opponent->buildTargets.empty());
+        // A kind the targets leave out falls back to the commander's default of 3, so
+        // an opponent naming only its own kinds would still build spearmen, mages and
+        // giants: each names all six.
+        for (UnitType kind : {UnitType::MINER, UnitType::RIVOREZURA, UnitType::ARCHER, UnitType::VUVIVAZU,
+                              UnitType::VEVERORO, UnitType::GIANT}) {
+            EXPECT_TRUE(std::any_of(opponent->buildTargets.begin(), opponent->buildTargets.end(),
+                                    [&](const game::Level::AiBuildTarget& t) { return t.unitType == kind; }))
+                << engine::EnumName(kind);
+        }
         for (const auto* lines : {&opponent->startOfBattle, &opponent->whenUsingGlobalSpells, &opponent->aiHasAdvantage,
                                   &opponent->aiHasJustLostAFairBitOfStatueHealth, &opponent->aiWon, &opponent->aiLost}) {
             EXPECT_FALSE(lines->empty());
