@@ -309,6 +309,26 @@ TEST_F(TournamentMenuTest, DevelopmentKeyNOnlyWithDev) {
     EXPECT_TRUE(Active(std::string(SCREENS) + "StartScreen"));
 }
 
+TEST_F(TournamentMenuTest, DevelopmentKeyNAdvancesARoundOnlyWithDev) {
+    Earlier(State::IN_PROGRESS);
+    OpenTournament("Game");
+    const int32_t tier = TournamentData::tier;
+    const auto pressN = [this] {
+        input->InjectKeyDown(engine::KeyCode::N);
+        RunFrames(1);
+        input->InjectKeyUp(engine::KeyCode::N);
+        RunFrames(1);
+    };
+    pressN();
+    EXPECT_EQ(TournamentData::tier, tier) << "without --dev the key does nothing";
+    TournamentData::Load();
+    EXPECT_EQ(TournamentData::tier, tier) << "nor on disk";
+    engine::Application::SetEditor(true);
+    pressN();
+    EXPECT_EQ(TournamentData::tier, tier - 1);
+    EXPECT_TRUE(Active("TournamentCanvas/TournamentScreen"));
+}
+
 TEST_F(TournamentMenuTest, EscapeGoesBackToTheMainMenu) {
     Earlier(State::READY_TO_START);
     OpenTournament();
