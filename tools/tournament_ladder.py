@@ -32,6 +32,9 @@ COLUMN = 360           # between two bracket levels
 ROW = 150              # between two first-round cards of one side
 CONTENT_W, CONTENT_H = 2 * 4 * COLUMN + CARD_W + 160, 8 * ROW + 200
 PANEL_W = 560
+# The opponents' full figures are drawn 1.0 x 1.26 (tools/tournament_characters.py).
+FIGURE_W, FIGURE_H = 250, 315
+FIGURE_TOP = 112
 MARGIN = 30
 WOOD_DARK = "#4A3624"
 LINE_COLOUR = "#C9A960"
@@ -122,12 +125,15 @@ def panel():
                 [image(PARCHMENT, corner=24, outline=5)],
                 [label("Heading", rect((0.5, 1), pos=(0, -60), size=(PANEL_W - 40, 60)), key="TOURNAMENT_NEXT_OPPONENT",
                        size=34, bold=True, color=BROWN),
-                 node("OpponentPicture", rect((0.5, 1), pos=(0, -260), size=(300, 300)),
-                      [dict(image("#FFFFFF00"), preserveAspect=True)]),
-                 label("OpponentName", rect((0.5, 1), pos=(0, -450), size=(PANEL_W - 40, 64)), raw="", size=44, bold=True),
-                 node("Rule", rect((0.5, 1), pos=(0, -500), size=(PANEL_W - 120, 4)), [image(BROWN)]),
-                 label("LevelTitle", rect((0.5, 1), pos=(0, -550), size=(PANEL_W - 40, 56)), raw="", size=36, bold=True),
-                 label("LevelDescription", rect((0.5, 1), pos=(0, -700), size=(PANEL_W - 60, 220)), raw="", size=28,
+                 node("OpponentFrame", rect((0.5, 1), pos=(0, -FIGURE_TOP - FIGURE_H / 2), size=(FIGURE_W + 20, FIGURE_H + 20)),
+                      [image(COVER, corner=22)]),
+                 # Switched on by the screen once it has the opponent's figure.
+                 node("OpponentPicture", rect((0.5, 1), pos=(0, -FIGURE_TOP - FIGURE_H / 2), size=(FIGURE_W, FIGURE_H)),
+                      [dict(image("#FFFFFF"), preserveAspect=True, enabled=False)]),
+                 label("OpponentName", rect((0.5, 1), pos=(0, -480), size=(PANEL_W - 40, 64)), raw="", size=44, bold=True),
+                 node("Rule", rect((0.5, 1), pos=(0, -522), size=(PANEL_W - 120, 4)), [image(BROWN)]),
+                 label("LevelTitle", rect((0.5, 1), pos=(0, -562), size=(PANEL_W - 40, 56)), raw="", size=36, bold=True),
+                 label("LevelDescription", rect((0.5, 1), pos=(0, -705), size=(PANEL_W - 60, 210)), raw="", size=28,
                        valign="TOP"),
                  continue_button])
 

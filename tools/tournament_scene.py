@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from achievement_pictures import ACCENT, BROWN, GOLD, GOLD_LIGHT, INK, PARCHMENT, RED, STONE, STONE_SHADE, WOOD, circle
 from campaign_scenes import (BUTTON, GEM, TEXT, button, call, camera, canvas, image, label, line, node, picture,
-                             polygon, polyline, rect, stretch, write)
+                             polygon, polyline, rect, stretch, text, write)
 
 AVATARS = ["Miner", "Rivorezura", "Vevozava", "Vuvivazu", "Veveroro", "Giant"]
 DIFFICULTIES = [("Normal", "Normal"), ("Hard", "Hard"), ("Insane", "Insane")]
@@ -239,9 +239,10 @@ def avatar_selection():
             large,
             label("Title", rect((0.5, 0.5), pos=(300, -20), size=(560, 70)), raw="", size=48, bold=True),
             label("Description", rect((0.5, 0.5), pos=(320, -120), size=(500, 130)), raw="", size=32),
+            # The crown rides on the count, so the whole line hides with it.
             node("Required", rect((0.5, 0.5), pos=(300, -220), size=(300, 70)), [], [
-                picture("Crown", "Tournament/CrownNormal", rect((0, 0.5), pos=(35, 0), size=(70, 70))),
-                label("Count", rect((0, 0), (1, 1), pos=(40, 0), size=(-80, 0)), raw="", size=44, bold=True)]),
+                node("Count", rect((0, 0), (1, 1), pos=(40, 0), size=(-80, 0)), [text(None, "", 44, True)],
+                     [picture("Crown", "Tournament/CrownNormal", rect((0, 0.5), pos=(-45, 0), size=(70, 70)))])]),
             label("Inspected", rect((0.5, 0.5), pos=(-160, -260), size=(500, 50)), raw="", size=30, color=BROWN),
             node("Chosen", rect((0, 0), pos=(110, 110), size=(130, 130)), [], [
                 node("Picture", stretch(), [image("#FFFFFF", sprite="Tournament/Profiles/Miner"),

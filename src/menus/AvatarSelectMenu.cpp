@@ -59,14 +59,18 @@ void AvatarSelectMenu::UpdateAvatars() {
         const std::string wanted = Lower(inspected);
         for (engine::GameObject* child : large->GetTransform().Children()) child->SetActive(Lower(child->Name()) == wanted);
     }
-    if (const TournamentData::AvatarData* data = TournamentData::GetAvatarData(inspected)) {
+    const TournamentData::AvatarData* data = TournamentData::GetAvatarData(inspected);
+    if (data) {
         if (engine::Text* text = profileDescription.Get()) text->SetKey(data->description);
         if (engine::Text* text = profileTitle.Get()) text->SetKey(data->name);
-        if (engine::Text* text = requiredCrownsText.Get()) {
-            const int32_t crowns = TournamentData::TotalCrowns();
-            text->SetText(std::to_string(crowns) + "/" + std::to_string(data->crownsRequired));
-            text->Owner().SetActive(crowns < data->crownsRequired);
-        }
+    }
+    // The crown icon rides on the count's object, so the whole line shows or hides as one;
+    // an avatar the template does not know needs nothing shown.
+    if (engine::Text* text = requiredCrownsText.Get()) {
+        const int32_t crowns = TournamentData::TotalCrowns();
+        const bool needsCrowns = data && crowns < data->crownsRequired;
+        if (data) text->SetText(std::to_string(crowns) + "/" + std::to_string(data->crownsRequired));
+        text->Owner().SetActive(needsCrowns);
     }
     if (ProfileDisplayPicture* picture = displayPicture.Get()) picture->UpdateProfile();
 }
@@ -88,7 +92,7 @@ void AvatarSelectMenu::LockInAvatar() {
 void AvatarSelectMenu::Register(engine::TypeRegistry& registry) {
     registry.Add<AvatarSelectMenu>("AvatarSelectMenu")
         .Field("avatars", &AvatarSelectMenu::avatars, "one entry per avatar button")
-        .Field("requiredCrownsText", &AvatarSelectMenu::requiredCrownsText, "crowns won / crowns needed, while short")
+        .Field("requiredCrownsText", &AvatarSelectMenu::requiredCrownsText, "crowns won / crowns needed, while short (with its icon)")
         .Field("profileTitle", &AvatarSelectMenu::profileTitle, "the inspected avatar's title")
         .Field("profileDescription", &AvatarSelectMenu::profileDescription, "its description")
         .Field("displayPicture", &AvatarSelectMenu::displayPicture, "the chosen avatar's small picture")

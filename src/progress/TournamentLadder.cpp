@@ -215,7 +215,10 @@ void TournamentLadder::FillTournamentLadder() {
     if (engine::Image* picture = opponentProfileImage.Get()) {
         const std::string path = CHARACTERS_FOLDER + PictureName(next->type) + "Full";
         auto* index = engine::ResourceIndex::Current();
-        if (index && index->Contains(path)) picture->sprite.path = path;
+        if (index && index->Contains(path)) {
+            picture->sprite.path = path;
+            picture->SetEnabled(true);
+        }
     }
 }
 

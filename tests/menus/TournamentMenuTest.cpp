@@ -2,7 +2,9 @@
 
 #include "engine/loop/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "menus/AvatarSelectMenu.h"
 #include "menus/Shop.h"
 #include "menus/TournamentMenuFixture.h"
@@ -201,6 +203,54 @@ TEST_F(TournamentMenuTest, ALockedAvatarCanBeInspectedButNotChosenAndTheChoiceIs
     EXPECT_FALSE(Find(std::string(AVATARS) + "Avatars/Miner/Selected")->GetComponent<engine::Image>()->Enabled());
 }
 
+struct CrownLineCase {
+    const char* name;
+    const char* stored;   ///< the avatar on disk
+    const char* tapped;   ///< nullptr: the dialog as it opens
+    int32_t crowns;
+    bool lineShown;       ///< the crown icon and the count, both or neither
+    const char* count;    ///< the count's text while shown
+};
+
+class AvatarCrownLine : public TournamentMenuFixture, public ::testing::WithParamInterface<CrownLineCase> {};
+
+TEST_P(AvatarCrownLine, TheCrownLineShowsWholeForALockedAvatarOnly) {
+    const CrownLineCase& c = GetParam();
+    if (!index) UseContent();
+    TournamentData::Load();
+    TournamentData::crownsNormal = c.crowns;
+    TournamentData::avatar = c.stored;
+    TournamentData::Save();
+    Earlier(State::READY_TO_START);
+    OpenTournament("MainMenu");
+    ClickPath(std::string(SCREENS) + "StartScreen/AvatarButton");
+    ASSERT_TRUE(Active("TournamentCanvas/AvatarSelection"));
+    if (c.tapped) ClickPath(std::string(AVATARS) + "Avatars/" + c.tapped);
+    RunFrames(1);
+    const auto graphics = Find(std::string(AVATARS) + "Required")->GetComponentsInChildren<engine::Graphic>(true);
+    int images = 0, texts = 0;
+    for (engine::Graphic* graphic : graphics) {
+        const bool isText = dynamic_cast<engine::Text*>(graphic) != nullptr;
+        (isText ? texts : images) += 1;
+        EXPECT_EQ(graphic->Owner().ActiveInHierarchy() && graphic->Enabled(), c.lineShown)
+            << graphic->Owner().Name() << (isText ? " (the count)" : " (the crown)");
+    }
+    EXPECT_EQ(images, 1) << "one crown icon";
+    EXPECT_EQ(texts, 1) << "one count";
+    if (c.lineShown) {
+        EXPECT_EQ(TextAt(std::string(AVATARS) + "Required/Count"), c.count);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avatars, AvatarCrownLine,
+    ::testing::Values(CrownLineCase{"LockedTapped", "Miner", "Vuvivazu", 3, true, "3/5"},
+                      CrownLineCase{"LockedOneShort", "Miner", "Vuvivazu", 4, true, "4/5"},
+                      CrownLineCase{"UnlockedTapped", "Miner", "Vevozava", 3, false, ""},
+                      CrownLineCase{"UnlockedOnOpening", "Miner", nullptr, 0, false, ""},
+                      CrownLineCase{"UnknownStoredAvatar", "Nobody", nullptr, 0, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TournamentMenuTest, StartingDrawsABracketAndShowsIt) {
     Earlier(State::READY_TO_START);
     OpenTournament("MainMenu");
@@ -257,6 +307,26 @@ TEST_F(TournamentMenuTest, DevelopmentKeyNOnlyWithDev) {
     RunFrames(1);
     EXPECT_EQ(TournamentData::GetTournamentState(), State::READY_TO_START);
     EXPECT_TRUE(Active(std::string(SCREENS) + "StartScreen"));
+}
+
+TEST_F(TournamentMenuTest, DevelopmentKeyNAdvancesARoundOnlyWithDev) {
+    Earlier(State::IN_PROGRESS);
+    OpenTournament("Game");
+    const int32_t tier = TournamentData::tier;
+    const auto pressN = [this] {
+        input->InjectKeyDown(engine::KeyCode::N);
+        RunFrames(1);
+        input->InjectKeyUp(engine::KeyCode::N);
+        RunFrames(1);
+    };
+    pressN();
+    EXPECT_EQ(TournamentData::tier, tier) << "without --dev the key does nothing";
+    TournamentData::Load();
+    EXPECT_EQ(TournamentData::tier, tier) << "nor on disk";
+    engine::Application::SetEditor(true);
+    pressN();
+    EXPECT_EQ(TournamentData::tier, tier - 1);
+    EXPECT_TRUE(Active("TournamentCanvas/TournamentScreen"));
 }
 
 TEST_F(TournamentMenuTest, EscapeGoesBackToTheMainMenu) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/content/ResourceIndex.h"
 #include "engine/loop/Log.h"
 #include "engine/ui/Image.h"
 #include "menus/MenuFixture.h"
@@ -202,6 +203,47 @@ TEST_P(TournamentLadderScreenshotTest, TheBracketFitsTheScreen) {
     EXPECT_TRUE(Near(at({panel.x + 12, panel.y + panel.height / 2}), 0xF2E6C8)) << "the parchment panel";
     const engine::Rect button = Box(std::string(LADDER) + "/NextRound/ContinueButton");
     EXPECT_TRUE(Near(at({button.x + 16, button.y + button.height / 2}), 0xE0C68A)) << "the continue button";
+
+    // The next opponent's full figure stands in its frame, clear of the texts below.
+    const TournamentData::Personality* next = TournamentData::GetOpponent(0);
+    ASSERT_NE(next, nullptr);
+    const std::string figurePath = "Tournament/Characters/" + TournamentLadder::PictureName(next->type) + "Full";
+    const engine::Image* figure = Find(std::string(LADDER) + "/NextRound/OpponentPicture")->GetComponent<engine::Image>();
+    EXPECT_EQ(figure->sprite.path, figurePath);
+    EXPECT_TRUE(figure->Enabled());
+    const engine::Rect picture = Box(std::string(LADDER) + "/NextRound/OpponentPicture");
+    const engine::Rect frame = Box(std::string(LADDER) + "/NextRound/OpponentFrame");
+    EXPECT_TRUE(picture.x >= frame.x && picture.x + picture.width <= frame.x + frame.width && picture.y >= frame.y &&
+                picture.y + picture.height <= frame.y + frame.height)
+        << "inside its frame";
+    EXPECT_TRUE(picture.x >= panel.x && picture.x + picture.width <= panel.x + panel.width) << "inside the panel";
+    EXPECT_FALSE(Overlap(frame, Box(std::string(LADDER) + "/NextRound/OpponentName")));
+    EXPECT_FALSE(Overlap(frame, Box(std::string(LADDER) + "/NextRound/Heading")));
+    // The figure's own panel (its first shape) fills the picture: its colour shows at
+    // the upper left, beside the figure, and the frame's colour around it.
+    const engine::Json* sprite = index->LoadJson(figurePath);
+    ASSERT_TRUE(sprite && sprite->contains("shapes"));
+    engine::Color backdrop;
+    ASSERT_TRUE(engine::Color::FromHex((*sprite)["shapes"][0]["color"].get<std::string>().c_str(), backdrop));
+    const auto hex = [](engine::Color c) {
+        return (static_cast<uint32_t>(c.r * 255 + 0.5f) << 16) | (static_cast<uint32_t>(c.g * 255 + 0.5f) << 8) |
+               static_cast<uint32_t>(c.b * 255 + 0.5f);
+    };
+    EXPECT_TRUE(Near(at({picture.x + picture.width * 0.08f, picture.y + picture.height * 0.74f}), hex(backdrop), 20))
+        << "the figure's panel in " << figurePath;
+    EXPECT_TRUE(Near(at({frame.x + 3, frame.y + frame.height / 2}), 0xE0C68A)) << "the frame around it";
+}
+
+TEST_F(TournamentLadderTest, EveryOpponentTheBracketCanShowHasItsFullFigure) {
+    UseContent();
+    TournamentData::Load();
+    ASSERT_GE(TournamentData::data.personalities.size(), 16u);
+    for (const auto& [type, personality] : TournamentData::data.personalities) {
+        if (type == PersonalityType::PLAYER) continue;
+        const std::string path = "Tournament/Characters/" + TournamentLadder::PictureName(type) + "Full";
+        const engine::Json* json = index->LoadJson(path);
+        EXPECT_TRUE(json && json->contains("shapes") && !(*json)["shapes"].empty()) << path;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TournamentLadderScreenshotTest,
