@@ -4,16 +4,23 @@
 // each second so the field stays full, both sides are kept attacking, and the statues
 // are made unbreakable so the match never ends early. The figure that matters is the
 // simulated speed: game seconds per real second (the "speedup" counter).
+// A whole endless night plays the largest wave the night's tables draw against a full
+// army and the wall, and also counts the heap allocations of its warm frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "BenchMatch.h"
 #include "core/Level.h"
 #include "engine/loop/Log.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Time.h"
+#include "modes/EndlessDeads.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -24,7 +31,8 @@ using bench::Roster;
 
 class Battle {
 public:
-    Battle(Roster user, Roster computer) : match(std::move(user), std::move(computer), false) {}
+    Battle(Roster user, Roster computer, const std::string& level = "Level2")
+        : match(std::move(user), std::move(computer), false, level) {}
 
     bool Ready() const { return match.Ready(); }
 
@@ -79,5 +87,66 @@ void BM_FortyAgainstAHundredFiftyDeadFor120Seconds(benchmark::State& state) {
     RunBattle(state, Roster{}, dead);
 }
 BENCHMARK(BM_FortyAgainstAHundredFiftyDeadFor120Seconds)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// One endless night from dusk to dawn: the wave of a night past the twentieth at the
+/// full rating with every kind of the dead, spread over the first half of the night as
+/// the night spreads it, against the user's kinds kept forty strong and the wall.
+/// "allocs_per_frame" counts the heap allocations of the last minute (every dead out).
+void BM_EndlessNightOfTheLargestWave(benchmark::State& state) {
+    constexpr int NIGHT_DAY = 20;
+    constexpr int WARM_FRAMES = 120 * 60;
+    engine::Log::SetLevel(engine::Log::Level::ERROR);
+    double simulated = 0, warmAllocations = 0, warmFrames = 0, wave = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Roster dead;
+        dead.count = 0; // the wave alone
+        auto battle = std::make_unique<Battle>(Roster{}, dead, game::EndlessDeads::LEVEL_NAME);
+        auto* night = dynamic_cast<game::EndlessDeads*>(game::Level::instance);
+        if (!battle->Ready() || !night) {
+            state.SkipWithError("the endless night did not start");
+            return;
+        }
+        night->currentDay = NIGHT_DAY;
+        // Of the draws that bring every kind of the dead, the one with the most of them.
+        const std::set<game::UnitType> everyKind{
+            game::UnitType::ZOMBIE,       game::UnitType::ZOMBIE_RISER,  game::UnitType::ZOMBIE_TANK,
+            game::UnitType::ZOMBIE_THROWER, game::UnitType::ZOMBIE_RUNNER, game::UnitType::ZOMBIE_RISER_CRAWLER,
+            game::UnitType::ZOMBIE_RUV,   game::UnitType::ZOMBIE_LEADER, game::UnitType::ZOMBIE_TANK_LEADER};
+        uint64_t largest = 1;
+        size_t most = 0;
+        for (uint64_t seed = 1; seed <= 2000; ++seed) {
+            engine::Random::Seed(seed);
+            const game::EndlessDeads::Wave drawn = night->PickWaveToSpawn(NIGHT_DAY);
+            if (drawn.size() > most && std::set<game::UnitType>(drawn.begin(), drawn.end()) == everyKind) {
+                most = drawn.size();
+                largest = seed;
+            }
+        }
+        wave = static_cast<double>(most);
+        engine::Random::Seed(largest);
+        night->HookRiserSpawner();
+        night->SpawnWave(night->nightTime * 0.5f + 0.35f, 0.0f, true);
+        const int frames = static_cast<int>(night->nightTime * 60.0f);
+        const double start = engine::Time::time();
+        state.ResumeTiming();
+        battle->Run(WARM_FRAMES);
+        testsupport::AllocationCounter allocations;
+        battle->Run(frames - WARM_FRAMES);
+        const size_t counted = allocations.Count();
+        state.PauseTiming();
+        warmAllocations += static_cast<double>(counted);
+        warmFrames += frames - WARM_FRAMES;
+        simulated += engine::Time::time() - start;
+        night->UnhookRiserSpawner();
+        battle.reset();
+        state.ResumeTiming();
+    }
+    state.counters["wave"] = benchmark::Counter(wave);
+    state.counters["game_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+    state.counters["speedup"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] = benchmark::Counter(warmFrames > 0 ? warmAllocations / warmFrames : 0);
+}
+BENCHMARK(BM_EndlessNightOfTheLargestWave)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

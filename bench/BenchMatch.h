@@ -47,7 +47,8 @@ struct Roster {
 
 class BenchMatch {
 public:
-    BenchMatch(Roster user, Roster computer, bool drawn) : rosters{std::move(user), std::move(computer)} {
+    BenchMatch(Roster user, Roster computer, bool drawn, const std::string& level = "Level2")
+        : rosters{std::move(user), std::move(computer)} {
         folder = std::filesystem::temp_directory_path() / ("statuefall-bench-" + std::to_string(std::random_device{}()));
         engine::Folders folders;
         folders.data = folder / "data";
@@ -93,7 +94,7 @@ public:
         engine->AddSystem(&animation);
         engine->AddSystem(audio.get());
 
-        game::Game::levelToLoad = "Level2";
+        game::Game::levelToLoad = level;
         engine->Scenes().LoadScene("Game");
         engine->Frame(engine::Engine::HEADLESS_DELTA);
         game::Game* match = game::Game::instance;
