@@ -822,7 +822,20 @@ def menu(rng):
     return music_loop("Menu", 92, 4, chords, mel, rng, "x-------", "----x---", hat=False, soft=True)
 
 
-MUSIC = {"Battle1": battle1, "Battle2": battle2, "Battle3": battle3, "Menu": menu}
+# The endless night: slow minor loops, plucked and sparse, no hats: eerie, not driving.
+def night1(rng):
+    chords = ["D2m", "D2m", "A#1", "A1"]
+    mel = (seq(0, ["A4", "-", "-", "F4", "-", "-", "E4", "-"], 1.0) + seq(8, ["D4", "-", "F4", "-", "G#4", "-", "-", "-"], 1.0))
+    return music_loop("Night1", 66, 4, chords, mel, rng, "x-------", "--------", hat=False, soft=True)
+
+
+def night2(rng):
+    chords = ["E2m", "C2", "E2m", "B1"]
+    mel = (seq(0, ["B4", "-", "G4", "-", "-", "F#4", "-", "-"], 1.0) + seq(8, ["E4", "-", "-", "D#4", "-", "F#4", "-", "-"], 1.0))
+    return music_loop("Night2", 60, 4, chords, mel, rng, "x-------", "--------", hat=False, soft=True)
+
+
+MUSIC = {"Battle1": battle1, "Battle2": battle2, "Battle3": battle3, "Menu": menu, "Night1": night1, "Night2": night2}
 
 
 def seeded(name):

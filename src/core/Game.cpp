@@ -272,10 +272,9 @@ void Game::InitMine(engine::Vec3 position, Team* team) {
 void Game::InitBarricades() {
     Level* level = Level::instance;
     if (!level) return;
-    if (CampaignData::IsInEndlessDeadsMode() && EndlessDeadsData::GetHasBarricade()) {
-        level->hasBarricades = true;
-        EndlessDeadsData::SetHasBarricade(false);
-    }
+    // Owned until the night it stands in ends (the night spends it): a night left
+    // early, or a game killed, keeps it for the next try.
+    if (CampaignData::IsInEndlessDeadsMode() && EndlessDeadsData::GetHasBarricade()) level->hasBarricades = true;
     if (level->hasBarricades) InitBarricade(enemyTeam.get());
 }
 

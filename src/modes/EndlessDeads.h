@@ -27,6 +27,7 @@ class TypeRegistry;
 namespace game {
 
 class EndlessDeadsNightBackground;
+class Game;
 class Unit;
 
 class EndlessDeads : public Level {
@@ -133,6 +134,10 @@ private:
     void NightStep();
     void SunriseStep();
     void LightningStep();
+    void DawnSave(Game& game);
+    /// The first night's scenery: a dead mage lying behind the statue, on no side.
+    void LayFallenMage(engine::Vec3 statuePosition);
+    engine::Handle<engine::Renderer> skyRenderer; ///< the background's sky, tinted by the night
     bool loggedSpeedUp = false; ///< "Speed up" is logged once per speed-up
 };
 
