@@ -71,8 +71,12 @@ EndlessDeadsData::UnitsSeen EndlessDeadsData::GetUnitsSeen() { return {}; }
 void EndlessDeadsData::SetUnitsSeen(const UnitsSeen&) {}
 void EndlessDeadsData::SeenUnit(UnitType) {}
 void EndlessDeadsData::SetBestDaysSurvived(int32_t value) { WriteInt(BEST_DAYS_SURVIVED, value); }
-bool EndlessDeadsData::IsDiscovered(UnitType) { return false; }
-void EndlessDeadsData::SetDiscovered(UnitType, bool) {}
+bool EndlessDeadsData::IsDiscovered(UnitType kind) {
+    return ReadInt((DISCOVERED_PREFIX + std::string(engine::EnumName(kind))).c_str(), 0) == 1;
+}
+void EndlessDeadsData::SetDiscovered(UnitType kind, bool value) {
+    WriteInt((DISCOVERED_PREFIX + std::string(engine::EnumName(kind))).c_str(), value ? 1 : 0);
+}
 void EndlessDeadsData::SwitchToEndlessDeadsMode() {
     CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
     CampaignData::Load();
