@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/loop/Log.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/Text.h"
@@ -32,10 +33,12 @@ void EndOfDeadsMenu::Start() {
 }
 
 void EndOfDeadsMenu::StartTrumpet() {
+    engine::Log::Debug("Start trumpet");
     if (engine::AudioSource* source = trumpet.Get()) source->Play();
 }
 
 void EndOfDeadsMenu::StartMusic() {
+    engine::Log::Debug("Start music");
     if (engine::AudioSource* source = music.Get()) source->Play();
 }
 
