@@ -267,6 +267,22 @@ def chest_badge(chests):
     return chests
 
 
+def deads_theme():
+    """The night decoration remote tuning may switch on: a dark tint, the moon and
+    two of the dead shambling in from the right edge (hidden until told)."""
+    dead = [ln((0, 0), (-14, -60), 10, "#7C8C66"), ln((0, 0), (14, -60), 10, "#7C8C66"),
+            ln((0, 0), (-12, 60), 13, "#7C8C66"), ln((-12, 52), (-60, 40), 10, "#7C8C66"),
+            ln((-12, 52), (-56, 26), 10, "#7C8C66"), poly([(-16, 0), (14, -4), (2, 54), (-26, 56)], "#4E5A3E"),
+            circ((-22, 76), 16, "#7C8C66"), circ((-28, 78), 4, RED)]
+    figures = [node(f"Dead{i + 1}", [rect((1, 0), (x, 180), (10, 10)), image("#FFFFFF", shapes=dead)])
+               for i, x in enumerate((-300, -420))]
+    return node("DeadsTheme", [fill(), {"type": "DeadsThemeForMainMenu"}], [
+        node("Tint", [fill(), image(NIGHT_TOP + "70")]),
+        node("Moon", [rect((0.5, 1), (-560, -220), (10, 10)),
+                      image("#FFFFFF", shapes=[circ((0, 0), 90, "#E9E3C9"), circ((36, 24), 80, NIGHT_HORIZON)])])]
+        + figures, active=False)
+
+
 def main_menu():
     title = node("Title", [rect((0.5, 1), (0, -150), (1000, 200)),
                            text("MAINMENU_TITLE", 150, color=PARCHMENT, effect=TEXT)])
@@ -303,7 +319,7 @@ def main_menu():
     # After a match, a rewarded video now and then (the ad decides whether it is due).
     forced_ad = node("ShowForcedAd", [{"type": "ShowForcedAd"}])
     return {"objects": [camera(), controller, music(), forced_ad,
-                        canvas([field(), menu, languages, rate, tournament_popup()])]}
+                        canvas([field(), deads_theme(), menu, languages, rate, tournament_popup()])]}
 
 
 def mode_card(name, x, call, key, line_key, icon, color=BUTTON, text_color=TEXT):

@@ -312,6 +312,13 @@ def drum(freq, seconds, rng):
                (env_exp(lowpass(noise(seconds, rng), 1200), 0.02), 0, 0.4))
 
 
+# --- the endless night's end screen ------------------------------------------------
+def r_endless_trumpet(rng, v):
+    """A lone, falling call over the fallen statue (the end screen's trumpet)."""
+    calls = (["G4", "C5", "E5", "C5"], ["G4", "D5", "E5", "B4"])[v % 2]
+    return horn([note(n) for n in calls], 0.34 + 0.04 * v, rng, hold=0.95)
+
+
 def r_unit_create(rng, v):
     base = [note("C6"), note("G6")] if v == 0 else [note("D6"), note("A6")]
     return chime(base, 0.06, 0.08)
@@ -722,6 +729,7 @@ SOUNDS = {
     "GiantBossDeath": (r_boss_death, 1),
     "MapMarch": (r_map_march, 2),
     "MapFlag": (r_map_flag, 2),
+    "EndlessTrumpet": (r_endless_trumpet, 2),
 }
 
 
@@ -835,7 +843,15 @@ def night2(rng):
     return music_loop("Night2", 60, 4, chords, mel, rng, "x-------", "--------", hat=False, soft=True)
 
 
-MUSIC = {"Battle1": battle1, "Battle2": battle2, "Battle3": battle3, "Menu": menu, "Night1": night1, "Night2": night2}
+
+def end_of_deads(rng):
+    """Slow and eerie: the night that ends a run."""
+    chords = ["D3m", "A#2", "G2m", "A2"]
+    mel = (seq(0, ["D5", "-", "-", "F5", "E5", "-", "D5", "-"], 1.0) + seq(8, ["A#4", "-", "D5", "-", "C5", "-", "A4", "-"], 1.0))
+    return music_loop("EndOfDeads", 66, 4, chords, mel, rng, "x-------", "--------", hat=False, soft=True)
+
+
+MUSIC = {"Battle1": battle1, "Battle2": battle2, "Battle3": battle3, "Menu": menu, "Night1": night1, "Night2": night2, "EndOfDeads": end_of_deads}
 
 
 def seeded(name):

@@ -1,3 +1,7 @@
+#include "menus/DeadsThemeForMainMenu.h"
+#include "menus/EndOfDeadsMenu.h"
+#include "menus/EndlessDeadsIntro.h"
+#include "menus/EndlessDeadsMenu.h"
 #include "menus/RegisterMenusTypes.h"
 
 #include "engine/object/TypeRegistry.h"
@@ -89,6 +93,10 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     TournamentWinInfo::Register(registry);
     TournamentWinLossScreen::Register(registry);
     AvatarSelectMenu::Register(registry);
+    EndlessDeadsMenu::Register(registry);
+    EndlessDeadsIntro::Register(registry);
+    EndOfDeadsMenu::Register(registry);
+    DeadsThemeForMainMenu::Register(registry);
     OpenLootBoxScreen::InstallPresentation(); // opened chests show on the chest-opening screen
 }
 

@@ -3,8 +3,13 @@
 #include "engine/object/TypeRegistry.h"
 #include "modes/AmbushLevel.h"
 #include "modes/ArenaLevel.h"
+#include "modes/EndlessDeadAlert.h"
+#include "modes/EndlessDeadAlertManager.h"
+#include "modes/EndlessDeadSurvivingUnit.h"
+#include "modes/EndlessDeadSurvivorsDisplay.h"
 #include "modes/EndlessDeads.h"
 #include "modes/EndlessDeadsBarricadeUpgrade.h"
+#include "modes/EndlessDeadsNewUnitMenu.h"
 #include "modes/GiantBossLevel.h"
 #include "modes/LastAmbushLevel.h"
 #include "modes/Personality.h"
@@ -34,6 +39,11 @@ void RegisterModesTypes(engine::TypeRegistry& registry) {
     RivorezuraCounterLevel::Register(registry);
     ArenaLevel::Register(registry);
     GiantBossLevel::Register(registry);
+    EndlessDeadAlert::Register(registry);
+    EndlessDeadAlertManager::Register(registry);
+    EndlessDeadsNewUnitMenu::Register(registry);
+    EndlessDeadSurvivorsDisplay::Register(registry);
+    EndlessDeadSurvivingUnit::Register(registry);
 }
 
 } // namespace game
