@@ -34,6 +34,9 @@
 #include "menus/OpenLootBoxScreen.h"
 #include "menus/Shop.h"
 #include "menus/TournamentMenu.h"
+#include "modes/EndlessDeads.h"
+#include "modes/EndlessDeadsData.h"
+#include "modes/EndlessDeadsNewUnitMenu.h"
 #include "progress/AchievementsData.h"
 #include "progress/CampaignData.h"
 #include "progress/SaveSlot.h"
@@ -44,6 +47,7 @@
 #include "services/ShowForcedAd.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
+#include "units/Zombie.h"
 
 namespace matchtest {
 
@@ -137,6 +141,10 @@ void MatchFixture::ForgetProcessState() {
     game::OpenLootBoxScreen::ResetProcessState();
     game::TournamentMenu::ResetProcessState();
     game::TournamentData::ResetForTests();
+    game::EndlessDeads::ResetProcessState();
+    game::EndlessDeadsData::ResetProcessState();
+    game::EndlessDeadsNewUnitMenu::ResetProcessState();
+    game::Zombie::riserSpawner = nullptr;
     engine::Application::SetEditor(false);
     engine::Application::SetMobilePlatform(false);
 }
