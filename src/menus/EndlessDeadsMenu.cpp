@@ -24,6 +24,7 @@ namespace {
 constexpr const char* MATCH_SCENE = "Game";
 constexpr const char* ARMORY_SCENE = "Armory";
 constexpr const char* MAIN_MENU_SCENE = "MainMenu";
+constexpr const char* INTRO_SCENE = "EndlessDeadsIntro";
 
 std::string Translate(const char* key) {
     engine::Localization* localization = engine::Localization::Current();
@@ -78,11 +79,13 @@ void EndlessDeadsMenu::NewGameButton() {
     StartNewGame();
 }
 
+// A new run opens with the intro (the player may skip it), which starts the first
+// night; starting the run again there changes nothing for a run just begun.
 void EndlessDeadsMenu::StartNewGame() {
     EndlessDeadsData::SwitchToEndlessDeadsMode();
     EndlessDeadsData::StartNewEndlessDeadsCampaign();
     ShowPacedInterstitial();
-    OpenTheNight(*this);
+    menuflow::LoadScene(*this, INTRO_SCENE, true);
 }
 
 void EndlessDeadsMenu::MainMenuButton() { menuflow::LoadScene(*this, MAIN_MENU_SCENE, false); }

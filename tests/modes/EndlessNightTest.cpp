@@ -164,8 +164,6 @@ class EndlessNightRestoreTest : public EndlessNightTest, public ::testing::WithP
 
 TEST_P(EndlessNightRestoreTest, AContinuedNightRestoresTheSurvivorsGoldAndStatue) {
     const RestoreCase& c = GetParam();
-    EndlessDeadsData::SetUnits({{UnitType::ARCHER}, {1.0f}});
-    if (EndlessDeadsData::GetUnits().units.empty()) GTEST_SKIP() << "the run record does not hold survivors yet";
     store->SetInt(DAY_KEY, c.day);
     store->SetInt(GOLD_KEY, 777);
     store->SetString("endlessDeads_units", c.units);
@@ -186,12 +184,12 @@ TEST_P(EndlessNightRestoreTest, AContinuedNightRestoresTheSurvivorsGoldAndStatue
     EXPECT_EQ(game.endlessDeadsDay->text, "Night " + std::to_string(c.day + 1));
 }
 
-// ARCHER is 1, STATUE 7 in the record's numbering.
+// ARCHER is 2, STATUE 7 in the record's numbering.
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndlessNightRestoreTest,
-    ::testing::Values(RestoreCase{"Wounded", 2, R"({"units":[1,1],"healthLoss":[40,0]})", 2, 40.0f},
-                      RestoreCase{"StatueSkippedButIndexed", 3, R"({"units":[7,1],"healthLoss":[500,25]})", 1, 25.0f},
-                      RestoreCase{"LossListShorter", 1, R"({"units":[1,1],"healthLoss":[]})", 2, -1.0f}),
+    ::testing::Values(RestoreCase{"Wounded", 2, R"({"units":[2,2],"healthLoss":[40,0]})", 2, 40.0f},
+                      RestoreCase{"StatueSkippedButIndexed", 3, R"({"units":[7,2],"healthLoss":[500,25]})", 1, 25.0f},
+                      RestoreCase{"LossListShorter", 1, R"({"units":[2,2],"healthLoss":[]})", 2, -1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndlessNightTest, AnEmptyFieldSpeedsTheNightUpElevenTimesAndLogsItOnce) {
@@ -199,6 +197,9 @@ TEST_F(EndlessNightTest, AnEmptyFieldSpeedsTheNightUpElevenTimesAndLogsItOnce) {
     StartNight();
     EndlessDeads& level = Night();
     RunFrames(3);
+    // Call off the night's wave: the field stays empty.
+    level.StopAllRoutines();
+    level.numUnitsToSpawn = level.numUnitsSpawned = 0;
     ASSERT_TRUE(level.state == &EndlessDeads::Night);
     ASSERT_EQ(level.numUnitsSpawned, level.numUnitsToSpawn);
     ASSERT_EQ(Game::instance->enemyTeam->GetPopulation(), 0);

@@ -19,6 +19,7 @@
 #include "menus/EndOfDeadsMenu.h"
 #include "menus/MenuFixture.h"
 #include "modes/EndlessDeadAlert.h"
+#include "modes/EndlessDeads.h"
 #include "modes/EndlessDeadsData.h"
 #include "modes/EndlessDeadsNewUnitMenu.h"
 #include "progress/CampaignData.h"
@@ -60,7 +61,17 @@ protected:
     static void SetNight(int day) { engine::PreferenceStore::Current()->SetInt("endlessDeads_currentDay", day); }
 
     /// A night of the endless mode with its briefing closed.
-    game::Game& StartNight() { return StartMatch("Endless Deads/EndlessDeads"); }
+    game::Game& StartNight() {
+        game::Game& game = StartMatch("Endless Deads/EndlessDeads");
+        // The night's first frames move the enemy wall; its own wave is called off so
+        // only the dead a test brings walk the field.
+        RunFrames(2);
+        if (auto* level = dynamic_cast<game::EndlessDeads*>(game::Level::instance)) {
+            level->StopAllRoutines();
+            level->numUnitsToSpawn = level->numUnitsSpawned = 0;
+        }
+        return game;
+    }
     /// One dead for the computer's side at x, past the wall when x is left of it.
     static game::Unit* Dead(UnitType kind, float x) {
         game::Unit* unit = game::Game::instance->enemyTeam->BuildUnit(kind, false);
@@ -88,6 +99,8 @@ TEST_F(EndlessScreensTest, WithoutARunContinueIsHiddenAndNewGameStartsTheFirstNi
     EXPECT_EQ(TextAt("Canvas/Menu/Panel/Best/Value"), "7");
     ClickPath("Canvas/Menu/Panel/NewGame");
     EXPECT_FALSE(ActiveAt("Canvas/AreYouSure")) << "no confirmation without a run";
+    ASSERT_TRUE(RunUntilScene("EndlessDeadsIntro")) << "a new run opens with the intro";
+    ClickPath("Canvas/IntroAnimation/Skip");
     ASSERT_TRUE(RunUntilScene("Game"));
     EXPECT_EQ(game::Game::levelToLoad, "Endless Deads/EndlessDeads");
     EXPECT_TRUE(game::CampaignData::IsInEndlessDeadsMode());
@@ -110,7 +123,11 @@ TEST_F(EndlessScreensTest, MidRunNewGameOnlyAsksAndAcceptingEndsTheRun) {
     ClickPath("Canvas/AreYouSure/Panel/Yes");
     EXPECT_EQ(EndlessDeadsData::GetCurrentDay(), 0);
     EXPECT_EQ(EndlessDeadsData::daysSurvivedInLastRun, 5);
+    ASSERT_TRUE(RunUntilScene("EndlessDeadsIntro"));
+    ClickPath("Canvas/IntroAnimation/Skip");
     EXPECT_TRUE(RunUntilScene("Game"));
+    EXPECT_EQ(EndlessDeadsData::GetCurrentDay(), 0);
+    EXPECT_EQ(EndlessDeadsData::GetBestDaysSurvived(), 5) << "the ended run's night stays the best";
 }
 
 TEST_F(EndlessScreensTest, ContinueWithPointsLeftOpensTheArmory) {

@@ -73,6 +73,14 @@ protected:
         game::Zombie::riserSpawner = nullptr;
         match = &StartMatch(EndlessDeads::LEVEL_NAME);
         level = dynamic_cast<EndlessDeads*>(game::Level::instance);
+        // The night schedules its own wave on its first frames; these tests drive the
+        // generator themselves, so that wave is called off and the night held.
+        RunFrames(2);
+        if (level) {
+            level->StopAllRoutines();
+            level->numUnitsToSpawn = level->numUnitsSpawned = 0;
+            level->GoTo(&EndlessDeads::End);
+        }
         ASSERT_NE(level, nullptr) << "the endless template carries the night's level";
     }
     void TearDown() override {
@@ -298,14 +306,14 @@ TEST_F(EndlessWavesTest, BadWaveEntriesAreSkippedWithALogLine) {
         else if (entry.unitType == RUNNER) entry.value = -4;
     }
     // A kind the template cache has no unit for.
-    level->waveUnits.push_back({UnitType::VUVIVAZU_VAROZID, 3, 0, 0});
+    level->waveUnits.push_back({UnitType::RIVOREZURA_GENERAL, 3, 0, 0});
     engine::LogCapture log;
     engine::Random::Seed(5);
-    const EndlessDeads::Wave wave = level->BuildWave(120, {ZOMBIE, RUNNER, UnitType::VUVIVAZU_VAROZID, THROWER}, false);
+    const EndlessDeads::Wave wave = level->BuildWave(120, {ZOMBIE, RUNNER, UnitType::RIVOREZURA_GENERAL, THROWER}, false);
     EXPECT_EQ(wave, EndlessDeads::Wave(static_cast<size_t>(120 / CostOf(THROWER)), THROWER)) << Describe(wave);
     EXPECT_EQ(log.Count("ZOMBIE costs 0; skipped"), 1u);
     EXPECT_EQ(log.Count("ZOMBIE_RUNNER costs -4; skipped"), 1u);
-    EXPECT_EQ(log.Count("has no VUVIVAZU_VAROZID; skipped"), 1u);
+    EXPECT_EQ(log.Count("has no RIVOREZURA_GENERAL; skipped"), 1u);
 }
 
 TEST_F(EndlessWavesTest, TheDeadGrowStrongerEveryFewNights) {
@@ -386,14 +394,20 @@ TEST_F(EndlessWavesTest, RisersComeUpAheadOfTheDeadAndNeverLeftOfTheWall) {
         }
     }
     // With the wall moved far ahead of where the dead stand, every riser comes up at it.
-    user.wall->GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
-    for (int k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(level->RiserSpawn(false)->Owner().GetTransform().Position().x, 40.0f);
+    const game::Team& dead = *match->enemyTeam;
+    float ahead = dead.AverageMilitaryPositionX();
+    if (dead.mostForwardUnit) ahead = std::max(ahead, dead.mostForwardUnit->Owner().GetTransform().Position().x);
+    const float farWall = ahead + 13.0f;
+    user.wall->GetTransform().SetPosition({farWall, 0.0f, 0.0f});
+    for (int k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(level->RiserSpawn(false)->Owner().GetTransform().Position().x, farWall);
     EXPECT_EQ(level->numUnitsToSpawn, 0) << "risers raised at once are not scheduled";
 }
 
 TEST_F(EndlessWavesTest, SummonedRisersGoThroughTheHookedLevel) {
     level->currentDay = 8;
     game::Team& dead = *match->enemyTeam;
+    EXPECT_TRUE(game::Zombie::riserSpawner) << "the night hooks itself when it starts";
+    level->UnhookRiserSpawner();
     EXPECT_FALSE(game::Zombie::riserSpawner);
     level->HookRiserSpawner();
     ASSERT_TRUE(game::Zombie::riserSpawner);
