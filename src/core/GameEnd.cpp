@@ -207,8 +207,14 @@ void Game::DelayedWin() {
         const Personality* opponent = Level::instance ? Level::instance->personality : nullptr;
         const std::string opponentName = opponent ? Lower(opponent->TypeName()) : std::string();
         if (menu && menu->tournamentModeProfiles)
-            for (engine::GameObject* profile : menu->tournamentModeProfiles->GetTransform().Children())
-                profile->SetActive(Lower(profile->Name()) == opponentName);
+            for (engine::GameObject* profile : menu->tournamentModeProfiles->GetTransform().Children()) {
+                const bool beaten = Lower(profile->Name()) == opponentName;
+                profile->SetActive(beaten);
+                // Labelled as the bracket names the opponent, not by its kind.
+                if (beaten && !opponent->name.empty())
+                    for (engine::Text* label : profile->GetComponentsInChildren<engine::Text>(true))
+                        label->SetText(opponent->name);
+            }
         TournamentData::ProgressToNextRound();
         LootBoxData::AwardStars(TournamentData::HasWonTournament() ? LootBoxData::STARS_FOR_WINNING_TOURNAMNET
                                                                    : LootBoxData::STARS_FOR_TOURNAMNET);

@@ -476,6 +476,7 @@ TEST_P(TournamentWin, AwardsStarsByTheBracketAndShowsOnlyTheOpponentsPicture) {
     auto* opponent = engine::GameObject::Create("Opponent")->AddComponent<game::Personality>();
     opponent->type = game::PersonalityType::GRANDMA;
     opponent->aiLost = {"Well played, dear."};
+    opponent->name = "Granny Gert";
     level->personality = opponent;
     UserWins();
     game->DelayedWin();
@@ -488,6 +489,12 @@ TEST_P(TournamentWin, AwardsStarsByTheBracketAndShowsOnlyTheOpponentsPicture) {
     for (engine::GameObject* picture : Menu().tournamentModeProfiles->GetTransform().Children()) {
         EXPECT_EQ(picture->ActiveSelf(), picture->Name() == "grandma") << picture->Name();
         shown += picture->ActiveSelf();
+        // The picture's label reads the opponent's name, as the bracket does.
+        if (picture->ActiveSelf()) {
+            for (const engine::Text* label : picture->GetComponentsInChildren<engine::Text>(true)) {
+                EXPECT_EQ(label->text, "Granny Gert");
+            }
+        }
     }
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Menu().winMessageText->text, "Well played, dear.");
