@@ -204,7 +204,7 @@ def heading(key, y=-110, size=88):
 def counter(name, x, key, value_name):
     return node(name, [rect((0.5, 0), (x, 50), (440, 130), pivot=(0.5, 0)), image("#E4D4AE", 20, 4)],
                 [node("Label", [rect((0.5, 1), (0, -34), (420, 50)), text(key, 30, bold=False)]),
-                 node(value_name, [rect((0.5, 0), (0, 16), (420, 64)), plain("0", 52)])])
+                 node(value_name, [rect((0.5, 0), (0, 46), (420, 64)), plain("0", 52)])])
 
 
 def endless_menu():
@@ -215,7 +215,7 @@ def endless_menu():
         counter("Killed", -250, "ENDLESS_TOTAL_KILLED", "Value"),
         counter("Best", 250, "ENDLESS_BEST_NIGHTS", "Value")])
     panel["children"][0]["children"].append(
-        node("Day", [rect((0.5, 0), (0, 22), (560, 50)), plain("", 34, bold=False)]))
+        node("Day", [rect((0.5, 0), (0, 38), (560, 50)), plain("", 34, bold=False)]))
     back = button("MainMenu", (0, 1), (60, -60), (300, 100), "EndlessDeadsMenu.MainMenuButton", "ENDLESS_MAIN_MENU",
                   34, ICON_BACK, pivot=(0, 1))
     board = button("Leaderboard", (1, 1), (-60, -60), (370, 100), "EndlessDeadsMenu.ShowLeaderboard",
@@ -245,7 +245,7 @@ def end_of_deads():
                         "priority": 0}])])
     controller = node("EndOfDeadsMenu", [{"type": "EndOfDeadsMenu", "endOfDeadText": "Canvas/Menu/Panel/Nights",
                                           "trumpet": "Audio/Trumpet", "music": "Audio/Music"}])
-    menu = node("Menu", [fill()], [heading("ENDOFDEADS_TITLE"), panel])
+    menu = node("Menu", [fill()], [heading("ENDOFDEADS_TITLE", size=72), panel])
     return {"objects": [camera(), controller, audio, canvas([field(night=True), dim(), menu])]}
 
 
