@@ -14,6 +14,10 @@
 #include "core/Team.h"
 #include "core/Unit.h"
 #include "engine/object/GameObject.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/ui/Text.h"
+#include "interface/Hud.h"
+#include "interface/StartOfGameScroll.h"
 #include "engine/render/Camera.h"
 #include "menus/MenuFixture.h"
 #include "modes/EndlessShots.h"
@@ -173,6 +177,59 @@ TEST_P(EndlessNightScreenshotTest, TheDawnBrightensTheSkyAndRaisesTheSun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, EndlessNightScreenshotTest, ::testing::Values(Shape{1280, 720}, Shape{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// A first night played as a player plays it, from the main menu through the play
+// menu and the endless menu into the night, to dawn, the win screen and the armory,
+// with a picture at each moment.
+class EndlessNightAsAPlayerTest : public EndlessNightScreenshotTest {};
+
+TEST_P(EndlessNightAsAPlayerTest, AFirstNightFromTheMainMenuToTheArmory) {
+    engine::PreferenceStore::Current()->SetInt("hasSeenShopWelcome", 1);
+    OpenScene("MainMenu");
+    ClickPath("Canvas/Menu/Play");
+    ASSERT_TRUE(RunUntilScene("PlayMenu"));
+    ClickPath("Canvas/Menu/EndlessNight");
+    ASSERT_TRUE(RunUntilScene("EndlessDeadsPlay"));
+    Shoot("player-endless-menu");
+    ClickPath("Canvas/Menu/Panel/NewGame");
+    // The intro may stand between the menu and the night; it opens the night itself.
+    ASSERT_TRUE(RunUntilScene("Game", 60 * 60));
+    ASSERT_NE(game::Hud::instance, nullptr);
+    Shoot("player-briefing");
+    ASSERT_TRUE(game::Hud::instance->startOfGameScroll);
+    ClickPath("HudCanvas/Hud/StartOfGameScroll/Close");
+    auto* level = dynamic_cast<EndlessDeads*>(game::Level::instance);
+    ASSERT_NE(level, nullptr);
+    RunGameSeconds(2.0);
+    Shoot("player-dusk");
+    EXPECT_EQ(Game::instance->endlessDeadsDay->text, "Night 1");
+    // Mid-night with the wave on the field: a quarter of an hour is too long for a
+    // test, so the clock is shortened once the wave is out.
+    ASSERT_TRUE(RunUntil([&] { return Game::instance->enemyTeam->GetPopulation() > 2; }, 60 * 120));
+    RunGameSeconds(20.0);
+    Shoot("player-mid-night");
+    level->nightTime = std::min(level->nightTime, level->timeInState + 5.0f);
+    ASSERT_TRUE(RunUntil([&] { return level->state == &EndlessDeads::Sunrise && level->timeInState > 3.0f; },
+                         60 * 120));
+    Shoot("player-dawn");
+    EXPECT_EQ(Game::instance->winningTeam, Game::instance->friendlyTeam.get());
+    ASSERT_TRUE(RunUntil([] {
+        engine::GameObject* win = engine::GameObject::Find("HudCanvas/Hud/WinScreen");
+        return win && win->ActiveInHierarchy();
+    }, 60 * 20));
+    RunFrames(60);
+    Shoot("player-win");
+    ClickPath("HudCanvas/Hud/WinScreen/Continue");
+    ASSERT_TRUE(RunUntilScene("Armory", 60 * 30)) << ActiveScene();
+    RunFrames(30);
+    Shoot("player-armory");
+    EXPECT_EQ(game::EndlessDeadsData::GetCurrentDay(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EndlessNightAsAPlayerTest, ::testing::Values(Shape{1280, 720}, Shape{1024, 768}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
