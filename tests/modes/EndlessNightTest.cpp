@@ -1,21 +1,26 @@
 // The endless night through real matches: dusk to dawn and its save read back from
 // the file, a lost night never saved, leaving early keeping the run and the
 // barricade, the continued night's restore, the first night's set-up, the speed-up
-// and the lightning's timing.
+// and the lightning's timing; a template missing its night pieces still plays.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/Game.h"
 #include "core/Statue.h"
 #include "core/Team.h"
 #include "core/Unit.h"
+#include "engine/content/Json.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Log.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
@@ -166,7 +171,11 @@ TEST_P(EndlessNightRestoreTest, AContinuedNightRestoresTheSurvivorsGoldAndStatue
     const RestoreCase& c = GetParam();
     store->SetInt(DAY_KEY, c.day);
     store->SetInt(GOLD_KEY, 777);
-    store->SetString("endlessDeads_units", c.units);
+    // The record numbers its kinds by the unit kind's value.
+    std::string units = c.units;
+    for (size_t at = 0; (at = units.find_first_of("AS", at)) != std::string::npos;)
+        units.replace(at, 1, std::to_string(static_cast<int>(units[at] == 'A' ? UnitType::ARCHER : UnitType::STATUE)));
+    store->SetString("endlessDeads_units", units);
     store->SetFloat("endlessDeads_statueHealthLost", 300.0f);
     store->Flush();
     Game& game = StartNight();
@@ -184,12 +193,12 @@ TEST_P(EndlessNightRestoreTest, AContinuedNightRestoresTheSurvivorsGoldAndStatue
     EXPECT_EQ(game.endlessDeadsDay->text, "Night " + std::to_string(c.day + 1));
 }
 
-// ARCHER is 2, STATUE 7 in the record's numbering.
+// A stands for an archer, S for the statue.
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndlessNightRestoreTest,
-    ::testing::Values(RestoreCase{"Wounded", 2, R"({"units":[2,2],"healthLoss":[40,0]})", 2, 40.0f},
-                      RestoreCase{"StatueSkippedButIndexed", 3, R"({"units":[7,2],"healthLoss":[500,25]})", 1, 25.0f},
-                      RestoreCase{"LossListShorter", 1, R"({"units":[2,2],"healthLoss":[]})", 2, -1.0f}),
+    ::testing::Values(RestoreCase{"Wounded", 2, R"({"units":[A,A],"healthLoss":[40,0]})", 2, 40.0f},
+                      RestoreCase{"StatueSkippedButIndexed", 3, R"({"units":[S,A],"healthLoss":[500,25]})", 1, 25.0f},
+                      RestoreCase{"LossListShorter", 1, R"({"units":[A,A],"healthLoss":[]})", 2, -1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndlessNightTest, AnEmptyFieldSpeedsTheNightUpElevenTimesAndLogsItOnce) {
@@ -201,6 +210,11 @@ TEST_F(EndlessNightTest, AnEmptyFieldSpeedsTheNightUpElevenTimesAndLogsItOnce) {
     level.StopAllRoutines();
     level.numUnitsToSpawn = level.numUnitsSpawned = 0;
     ASSERT_TRUE(level.state == &EndlessDeads::Night);
+    for (game::Unit* dead : std::vector<game::Unit*>(Game::instance->enemyTeam->units))
+        if (dead->type != UnitType::STATUE) {
+            Game::instance->enemyTeam->RemoveUnit(dead);
+            dead->Owner().SetActive(false);
+        }
     ASSERT_EQ(level.numUnitsSpawned, level.numUnitsToSpawn);
     ASSERT_EQ(Game::instance->enemyTeam->GetPopulation(), 0);
     const float before = level.timeInState;
@@ -245,5 +259,64 @@ TEST_F(EndlessNightTest, LightningStrikesEightToTwentyEightSecondsApartUnderTheC
         EXPECT_TRUE(bolt) << "a bolt runs under the camera";
     }
 }
+
+// A template missing one of the night's pieces: the night plays to dawn without it
+// and says so once.
+struct MissingPieceCase {
+    const char* name;
+    const char* field;    ///< the level field changed, or "" for none
+    const char* value;    ///< its new value, as JSON
+    bool moonWithoutLight; ///< the moon is drawn without the scene light it carries
+    const char* logged;
+};
+
+class EndlessNightMissingPieceTest : public EndlessNightTest, public ::testing::WithParamInterface<MissingPieceCase> {
+protected:
+    /// The real endless template with one field changed, under a test name of its own.
+    void WriteTemplate(const MissingPieceCase& c) {
+        std::ifstream in(std::string(STATUEFALL_SOURCE_CONTENT) + "/Levels/Endless Deads/EndlessDeads.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json level = nlohmann::json::parse(text.str());
+        if (*c.field) level["components"][0][c.field] = nlohmann::json::parse(c.value);
+        Content("Levels/Test/EndlessNight.json", level.dump());
+        if (c.moonWithoutLight) {
+            std::ifstream moonIn(std::string(STATUEFALL_SOURCE_CONTENT) + "/LevelBackgrounds/Moon.json");
+            std::stringstream moonText;
+            moonText << moonIn.rdbuf();
+            nlohmann::json moon = nlohmann::json::parse(moonText.str());
+            moon.erase("children");
+            Content("LevelBackgrounds/Moon.json", moon.dump());
+        }
+    }
+};
+
+TEST_P(EndlessNightMissingPieceTest, TheNightPlaysToDawnWithoutItAndLogsOnce) {
+    const MissingPieceCase& c = GetParam();
+    WriteTemplate(c);
+    engine::LogCapture log;
+    Game& game = StartMatch("Test/EndlessNight");
+    RunFrames(1);
+    EndlessDeads& level = Night();
+    ShortNight(level, 3.0f);
+    // A bolt on the way, so the flash meets the missing sky too.
+    level.nextLightningStrike = static_cast<float>(engine::Time::time()) + 0.5f;
+    ASSERT_TRUE(RunUntilDawn());
+    RunGameSeconds(3.5); // through the sunrise's flare
+    EXPECT_EQ(game.winningTeam, game.friendlyTeam.get());
+    EXPECT_TRUE(log.Contains("Win: 1"));
+    EXPECT_EQ(log.Count(c.logged), 1u) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndlessNightMissingPieceTest,
+    ::testing::Values(
+        MissingPieceCase{"NoMusic", "endlessLevelMusic", "[]", false, "has no night music"},
+        MissingPieceCase{"NoBackground", "backgroundPrefab", R"("")", false, "no background to colour"},
+        MissingPieceCase{"BackgroundWithoutStars", "backgroundPrefab", R"("LevelBackgrounds/Moon/Background")", false,
+                         "has no EndlessDeadsNightBackground"},
+        MissingPieceCase{"NoRain", "foregroundPrefab", R"("LevelBackgrounds/Moon/Foreground")", false, "the night is dry"},
+        MissingPieceCase{"NoLight", "", "", true, "no scene light"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

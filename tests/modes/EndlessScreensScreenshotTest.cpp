@@ -12,6 +12,7 @@
 #include "core/Game.h"
 #include "engine/store/PreferenceStore.h"
 #include "menus/MenuFixture.h"
+#include "modes/EndlessShots.h"
 #include "modes/EndlessDeadsData.h"
 #include "modes/EndlessDeadsNewUnitMenu.h"
 
@@ -36,10 +37,7 @@ protected:
     }
     void Shoot(const std::string& name) {
         RunFrames(1);
-        pixels = screen.render->ReadPixels();
-        screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
-                                      ("statuefall-" + name + "-" + std::to_string(GetParam().width) + "x" +
-                                       std::to_string(GetParam().height) + ".png"));
+        pixels = endlessshots::SaveShot(screen, name, GetParam().width, GetParam().height);
     }
     uint32_t At(float x, float y) const {
         const int w = GetParam().width, h = GetParam().height;
