@@ -72,7 +72,7 @@ def card(index, x, y):
         node("Glow", stretch(-10), [dict(image("#FFE27A00", corner=22, outline=8, outline_color=GOLD))], active=False),
         node("Picture", rect(pos=(-CARD_W / 2 + 50, 0), size=(80, 80)),
              [dict(image("#FFFFFF"), preserveAspect=True)], active=False),
-        label("Name", rect(pos=(38, 0), size=(CARD_W - 100, CARD_H - 12)), raw="", size=28, bold=True, align="LEFT"),
+        label("Name", rect(pos=(46, 0), size=(CARD_W - 116, CARD_H - 12)), raw="", size=28, bold=True, align="LEFT"),
         node("Star", rect(pos=(CARD_W / 2 - 8, CARD_H / 2 - 8), size=(50, 50)),
              [image("#FFFFFF", sprite="Tournament/Bracket/Star")], active=False),
         node("Cover", stretch(6), [image(COVER, corner=12)],
