@@ -359,4 +359,85 @@ INSTANTIATE_TEST_SUITE_P(
                       PolicyCase{"SchemeAlone", "https://", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Screenshots -----------------------------------------------------------------
+
+struct ShotCase {
+    const char* name;
+    const char* scene;
+    int width, height;
+    const char* language;
+    std::vector<std::string> faces; ///< controls whose face is button gold below their label
+    const char* panel;              ///< a parchment panel that must be on screen
+};
+
+class InfoScreenshotTest : public InfoScreensTest, public ::testing::WithParamInterface<ShotCase> {
+protected:
+    uint32_t At(engine::Vec2 p) const {
+        const int width = GetParam().width, height = GetParam().height;
+        const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+        const int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF;
+    }
+    std::vector<uint32_t> pixels;
+};
+
+TEST_P(InfoScreenshotTest, TheScreenIsDrawnWithEveryControlOnScreenAndApart) {
+    const ShotCase& c = GetParam();
+    OpenScreen(c.width, c.height);
+    UseTexts().SetLanguage(c.language);
+    AchievementsData::Unlock(AchievementsData::AchievementType::FINISH_NORMAL);
+    OpenScene(c.scene, 10);
+    if (std::string(c.scene) == "MainMenu") {
+        ClickPath("Canvas/Menu/Language");
+        RunFrames(10);
+    }
+    pixels = screen.render->ReadPixels();
+    screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
+                                  ("statuefall-" + std::string(c.name) + "-" + std::to_string(c.width) + "x" +
+                                   std::to_string(c.height) + ".png"));
+    std::vector<engine::Rect> boxes;
+    for (const std::string& path : c.faces) {
+        const engine::Rect box = Box(path);
+        EXPECT_GE(box.x, 0.0f) << path;
+        EXPECT_GE(box.y, 0.0f) << path;
+        EXPECT_LE(box.x + box.width, c.width + 0.5f) << path;
+        EXPECT_LE(box.y + box.height, c.height + 0.5f) << path;
+        for (size_t i = 0; i < boxes.size(); ++i) EXPECT_FALSE(Overlap(box, boxes[i])) << path << " and " << c.faces[i];
+        boxes.push_back(box);
+        const uint32_t face = At({box.x + box.width * 0.5f, box.y + box.height * 0.12f}); // below its label
+        EXPECT_TRUE(Near(face, 0xE0C68A)) << path << " " << std::hex << face;
+    }
+    const engine::Rect panel = Box(c.panel);
+    EXPECT_GE(panel.x, 0.0f);
+    EXPECT_LE(panel.x + panel.width, c.width + 0.5f);
+    EXPECT_TRUE(Near(At({panel.x + panel.width * 0.5f, panel.y + 6}), 0xF2E6C8)) << std::hex
+        << At({panel.x + panel.width * 0.5f, panel.y + 6});
+    const engine::Rect title = Box(std::string(c.scene) == "MainMenu" ? "Canvas/Menu/Title" : "Canvas/Title");
+    EXPECT_LE(title.y + title.height, c.height + 0.5f) << "the title stays on screen";
+    for (const engine::Rect& box : boxes) EXPECT_FALSE(Overlap(title, box));
+    if (std::string(c.scene) == "Achievements") {
+        // The first card is unlocked: its check mark's green shows at its centre.
+        const engine::Rect check = Box(std::string(LIST) + "/FINISH_NORMAL/Check");
+        EXPECT_TRUE(Near(At({check.x + check.width * 0.5f, check.y + check.height * 0.8f}), 0x3FBF5F, 30));
+        EXPECT_FALSE(Visible(std::string(LIST) + "/FINISH_HARD/Check"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, InfoScreenshotTest,
+    ::testing::Values(
+        ShotCase{"Achievements", "Achievements", 1280, 720, "en", {"Canvas/Back"}, "Canvas/Panel"},
+        ShotCase{"AchievementsGerman", "Achievements", 1024, 768, "de", {"Canvas/Back"}, "Canvas/Panel"},
+        ShotCase{"Credits", "Credits", 1280, 720, "en",
+                 {"Canvas/Back", "Canvas/Panel/RightArrow", "Canvas/Panel/PrivacyPolicy"}, "Canvas/Panel"},
+        ShotCase{"CreditsGerman", "Credits", 1024, 768, "de",
+                 {"Canvas/Back", "Canvas/Panel/RightArrow", "Canvas/Panel/PrivacyPolicy"}, "Canvas/Panel"},
+        ShotCase{"Language", "MainMenu", 1280, 720, "en",
+                 {"Canvas/LanguageSelectMenu/Panel/Cards/en", "Canvas/LanguageSelectMenu/Panel/Cards/de"},
+                 "Canvas/LanguageSelectMenu/Panel"},
+        ShotCase{"LanguageGerman", "MainMenu", 1024, 768, "de",
+                 {"Canvas/LanguageSelectMenu/Panel/Cards/en", "Canvas/LanguageSelectMenu/Panel/Cards/de"},
+                 "Canvas/LanguageSelectMenu/Panel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
