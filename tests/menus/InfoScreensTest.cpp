@@ -42,12 +42,14 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         AchievementsData::ResetState();
+        engine::Sprite::ClearCache(); // pictures, found or missing, of earlier content folders
     }
     void TearDown() override {
         MenuFixture::TearDown();
         engine::Localization::SetCurrent(nullptr);
         texts.reset();
         AchievementsData::ResetState();
+        engine::Sprite::ClearCache();
     }
 
     /// The texts as the game loads them at start: the saved language, else English.
@@ -157,7 +159,6 @@ TEST_F(InfoScreensTest, CardsAreTranslatedAndFallBackToTheStoredTextWhenATransla
 TEST_F(InfoScreensTest, AnAchievementWithoutItsPictureKeepsTheTemplatesPicture) {
     std::filesystem::remove(contentRoot / "Achievements" / "PHALANX.json");
     UseTexts();
-    engine::Sprite::ClearCache(); // pictures loaded by earlier tests of the process
     OpenScene("Achievements");
     auto* phalanx = Find(std::string(LIST) + "/PHALANX")->GetComponent<game::AchievementCard>();
     auto* template_ = Find(std::string(LIST) + "/Card")->GetComponent<game::AchievementCard>();
