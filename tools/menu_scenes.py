@@ -283,6 +283,49 @@ def deads_theme():
         + figures, active=False)
 
 
+ICON_GLOBE = [circ((0, 0), 30, ACCENT), circ((0, 0), 30, INK, False, 4), ln((-30, 0), (30, 0), 3, PARCHMENT),
+              ln((0, -30), (0, 30), 3, PARCHMENT), ln((-24, 16), (24, 16), 3, PARCHMENT),
+              ln((-24, -16), (24, -16), 3, PARCHMENT)]
+ICON_CLOSE = [ln((-18, -18), (18, 18), 8), ln((-18, 18), (18, -18), 8)]
+LANGUAGES = [("en", "English"), ("de", "Deutsch")]
+
+
+def language_button():
+    """Under Play, between the two columns: the current language, opening its menu."""
+    b = button("Language", (0.5, 0.5), (0, -130), (330, 100), "LanguageButton.Open", "", 34, ICON_GLOBE)
+    b["children"][1]["components"][1]["text"] = ""
+    b["components"].append({"type": "LanguageButton", "languageSelectMenu": "Canvas/LanguageSelectMenu",
+                            "languageName": "Canvas/Menu/Language/Label"})
+    return b
+
+
+def language_card():
+    """The template card: the language named in itself; a green tick marks the chosen one.
+    The card finds its mark by name ("Selected"), so each copy finds its own."""
+    mark = [circ((0, 0), 26, "#3FBF5F"), ln((-12, 0), (-3, -10), 7, PARCHMENT), ln((-3, -10), (14, 10), 7, PARCHMENT)]
+    name = node("Label", [rect((0, 0), (-30, 0), (-90, 0), stretch=((0, 0), (1, 1))), text("", 44)])
+    name["components"][1]["text"] = ""
+    return node("Card", [rect((0, 1), (0, 0), (380, 150), pivot=(0, 1)), image(BUTTON, 22, 5, raycast=True),
+                         {"type": "Button"}, {"type": "LanguageCard"}],
+                [name, node("Selected", [rect((1, 0.5), (-50, 0), (64, 64)), image("#FFFFFF", shapes=mark)],
+                            active=False)])
+
+
+def language_menu():
+    """The language menu: a dimmed screen, a panel with a card per language (hidden at start)."""
+    cards = node("Cards", [rect((0.5, 0.5), (0, -30), (804, 150)),
+                           {"type": "HorizontalLayoutGroup", "spacing": 44, "childAlignment": "MIDDLE_CENTER"}],
+                 [language_card()])
+    close = button("Close", (1, 1), (-30, -30), (90, 90), "LanguageSelectMenu.Close", "", 30, pivot=(1, 1))
+    close["children"] = [node("Icon", [rect((0.5, 0.5), (0, 0), (50, 50)), image("#FFFFFF", shapes=ICON_CLOSE)])]
+    panel = node("Panel", [rect((0.5, 0.5), (0, 0), (1000, 460)), image(PARCHMENT, 28, 6, raycast=True)],
+                 [node("Title", [rect((0.5, 1), (0, -80), (700, 90)), text("LANGUAGE_TITLE", 60)]), cards, close])
+    menu = {"type": "LanguageSelectMenu", "flags": [{"languageIdentifier": code, "language": name}
+                                                   for code, name in LANGUAGES],
+            "languageCardPrefab": "Canvas/LanguageSelectMenu/Panel/Cards/Card", "languageButton": "Canvas/Menu/Language"}
+    return node("LanguageSelectMenu", [fill(), image("#1E2228A0", raycast=True), menu], [panel], active=False)
+
+
 def main_menu():
     title = node("Title", [rect((0.5, 1), (0, -150), (1000, 200)),
                            text("MAINMENU_TITLE", 150, color=PARCHMENT, effect=TEXT)])
@@ -310,8 +353,8 @@ def main_menu():
                  [button("Rate", (0.5, 0), (-200, 90), (340, 110), "RateMenu.Rate", "RATE_RATE", 40),
                   button("Later", (0.5, 0), (200, 90), (340, 110), "", "RATE_LATER", 40, hide="RatePrompt")])
     rate["components"].append({"type": "RateMenu"})
-    languages = node("LanguageSelectMenu", [fill(), {"type": "LanguageSelectMenu"}])
-    menu = node("Menu", [fill()], [title, play] + side + [leaderboards, music_toggle])
+    languages = language_menu()
+    menu = node("Menu", [fill()], [title, play] + side + [leaderboards, music_toggle, language_button()])
     controller = node("MainMenu", [{"type": "MainMenu", "googleAnalyticsPrefab": "Services",
                                     "musicToggle": "Canvas/Menu/MusicToggle", "rateMenu": "Canvas/RatePrompt",
                                     "languageSelectMenu": "Canvas/LanguageSelectMenu", "audioMixer": "Audio/GameMixer",

@@ -18,6 +18,12 @@
 #include "menus/HideOrShowOpenChest.h"
 #include "menus/ItemShop.h"
 #include "menus/LanguageSelectMenu.h"
+#include "menus/AchievementCard.h"
+#include "menus/AchievementsMenu.h"
+#include "menus/Credits.h"
+#include "menus/InfoPages.h"
+#include "menus/LanguageButton.h"
+#include "menus/LanguageCard.h"
 #include "menus/MainMenu.h"
 #include "menus/MapMenu.h"
 #include "menus/MapTrail.h"
@@ -59,6 +65,12 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     PlayMenu::Register(registry);
     AreYouSureForTournament::Register(registry);
     LanguageSelectMenu::Register(registry);
+    LanguageCard::Register(registry);
+    LanguageButton::Register(registry);
+    AchievementsMenu::Register(registry);
+    AchievementCard::Register(registry);
+    InfoPages::Register(registry);
+    Credits::Register(registry);
     MapMenu::Register(registry);
     MapTrail::Register(registry);
     CampaignFinishedMap::Register(registry);
