@@ -5,6 +5,7 @@
 
 #include "engine/loop/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/ServiceProvider.h"
 #include "engine/platform/Paths.h"
 
 namespace engine {
@@ -12,10 +13,6 @@ namespace engine {
 namespace {
 constexpr const char* SOURCE_KEY = "services.remoteConfig.source";
 constexpr double DEFAULT_RETRY_SECONDS = 60;
-
-bool IsAddress(const std::string& source) {
-    return source.rfind("https://", 0) == 0 || source.rfind("http://", 0) == 0;
-}
 
 std::chrono::seconds RetryAfter(const HttpReply& reply) {
     auto header = reply.headers.find("retry-after");
@@ -93,7 +90,7 @@ void LocalAppBackend::Fetch(double cacheAgeSeconds, FetchCallback done) {
         later.NextFrame([this] {
             Fail(FailureReason::ERROR, std::string("no remote configuration source is set (") + SOURCE_KEY + ")");
         });
-    } else if (IsAddress(options.source)) {
+    } else if (ServiceProvider::IsAddress(options.source)) {
         FetchOver(options.source);
     } else {
         later.NextFrame([this] { ReadFile(); });

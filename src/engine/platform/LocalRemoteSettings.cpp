@@ -7,15 +7,12 @@
 #include "engine/content/Json.h"
 #include "engine/loop/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/ServiceProvider.h"
 
 namespace engine {
 
 namespace {
 namespace fs = std::filesystem;
-
-bool IsAddress(const std::string& source) {
-    return source.rfind("https://", 0) == 0 || source.rfind("http://", 0) == 0;
-}
 } // namespace
 
 LocalRemoteSettings::LocalRemoteSettings(Options options, const fs::path& configFolder)
@@ -25,7 +22,7 @@ LocalRemoteSettings::LocalRemoteSettings(Options options, const fs::path& config
         Log::Info("Remote settings: no source set (services.remoteSettings.source); defaults only");
         return;
     }
-    web = IsAddress(source);
+    web = ServiceProvider::IsAddress(source);
     if (!web) {
         file = fs::path(source);
         if (file.is_relative()) file = configFolder / file;

@@ -17,6 +17,11 @@ public:
 
     /// `service` is the settings' middle name: "analytics", "remoteSettings", "social".
     static Kind Choose(const Settings& settings, std::string_view service);
+
+    /// Whether a source setting names an address rather than a file: any scheme
+    /// counts, so the HTTP client refuses all but https (and loopback http) in so
+    /// many words instead of the source passing for a file name.
+    static bool IsAddress(std::string_view source) { return source.find("://") != std::string_view::npos; }
 };
 
 } // namespace engine
