@@ -44,6 +44,8 @@
 #include "progress/TournamentData.h"
 #include "services/GooglePlayManager.h"
 #include "services/RateMenu.h"
+#include "services/RemoteConfigController.h"
+#include "services/RemoteTuningVariables.h"
 #include "services/ShowForcedAd.h"
 #include "progress/ShopData.h"
 #include "progress/SkinData.h"
@@ -145,6 +147,8 @@ void MatchFixture::ForgetProcessState() {
     game::EndlessDeadsData::ResetProcessState();
     game::EndlessDeadsNewUnitMenu::ResetProcessState();
     game::Zombie::riserSpawner = nullptr;
+    game::RemoteConfigController::ResetProcessState();
+    game::RemoteTuningVariables::ResetProcessState();
     engine::Application::SetEditor(false);
     engine::Application::SetMobilePlatform(false);
 }
