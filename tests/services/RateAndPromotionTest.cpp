@@ -20,6 +20,7 @@
 #include "progress/CampaignData.h"
 #include "services/AnalyticsController.h"
 #include "services/GooglePlayManager.h"
+#include "services/KorrathAnalytics.h"
 #include "services/PopupAd.h"
 #include "services/RateMenu.h"
 
@@ -46,6 +47,8 @@ protected:
         game::GooglePlayManager::ResetProcessState();
         RateMenu::ResetProcessState();
         game::CampaignData::level = 1;
+        game::KorrathAnalytics::SetService(nullptr);
+        game::AnalyticsController::ResetState();
     }
     /// The store as an earlier run left it: openings counted, campaign slots, the flag.
     void Earlier(int32_t timesOpened, int32_t bestLevel, bool asked) {
