@@ -15,6 +15,9 @@ namespace {
 struct PlatformState {
     std::unique_ptr<engine::SocialPlatform> platform;
     bool active = false;
+    bool signingIn = false;
+    // The screen the user asked for last; it waits for the sign-in's answer.
+    int waitingScreen = 0;
 };
 PlatformState& State() {
     static PlatformState state;
@@ -39,6 +42,7 @@ engine::SocialPlatform* GooglePlayManager::ActivePlatform() {
 
 void GooglePlayManager::UsePlatform(std::unique_ptr<engine::SocialPlatform> platform) {
     if (AchievementsData::GetSocialPlatform() == State().platform.get()) AchievementsData::SetSocialPlatform(nullptr);
+    State() = PlatformState{};
     State().platform = std::move(platform);
     State().active = State().platform != nullptr;
 }
@@ -47,36 +51,55 @@ void GooglePlayManager::Init() {
     engine::Log::Info("Init Google Play Games");
     if (isInited) return;
     isInited = true;
-    if (!engine::Application::IsMobilePlatform()) return;
-    engine::PreferenceStore* store = engine::PreferenceStore::Current();
-    if (!store || !store->HasKey(LOGIN_KEY) || store->GetInt(LOGIN_KEY) == 1) Login();
+    // Every start tries, whatever the last answer was: one failure (no network, a
+    // dismissed dialog) must not switch the automatic sign-in off for good.
+    if (engine::Application::IsMobilePlatform()) Login();
 }
 
 void GooglePlayManager::Login() {
     engine::Log::Info("Login to google play games");
+    PlatformState& state = State();
+    if (state.signingIn) return;
+    state.signingIn = true;
     engine::SocialPlatform& platform = Platform();
     // The answer comes from the platform's own queue, which dies with it.
-    platform.Authenticate([&platform](bool success) {
-        if (success) {
-            AchievementsData::SyncWithGooglePlay();
-            AchievementsData::SetSocialPlatform(&platform);
-        }
-        if (engine::PreferenceStore* store = engine::PreferenceStore::Current()) {
-            store->SetInt(LOGIN_KEY, success ? 1 : 0);
-            store->Flush();
-        }
-    });
+    platform.Authenticate([&platform](bool success) { Answered(platform, success); });
 }
 
-void GooglePlayManager::ShowAchievements() {
-    Login();
-    if (engine::SocialPlatform* platform = ActivePlatform()) platform->ShowAchievementsUI();
+void GooglePlayManager::Answered(engine::SocialPlatform& platform, bool success) {
+    PlatformState& state = State();
+    state.signingIn = false;
+    const Screen waiting = static_cast<Screen>(state.waitingScreen);
+    state.waitingScreen = static_cast<int>(Screen::NONE);
+    if (success) {
+        AchievementsData::SyncWithGooglePlay();
+        AchievementsData::SetSocialPlatform(&platform);
+    }
+    if (engine::PreferenceStore* store = engine::PreferenceStore::Current()) {
+        store->SetInt(LOGIN_KEY, success ? 1 : 0);
+        store->Flush();
+    }
+    if (!success || !state.active || &platform != state.platform.get()) return;
+    if (waiting == Screen::ACHIEVEMENTS) platform.ShowAchievementsUI();
+    else if (waiting == Screen::LEADERBOARDS) platform.ShowLeaderboardUI();
 }
 
-void GooglePlayManager::ShowLeaderboards() {
+void GooglePlayManager::ShowAfterSignIn(Screen screen) {
+    Platform();
+    if (State().active) State().waitingScreen = static_cast<int>(screen);
     Login();
-    if (engine::SocialPlatform* platform = ActivePlatform()) platform->ShowLeaderboardUI();
 }
+
+void GooglePlayManager::ShowAchievements() { ShowAfterSignIn(Screen::ACHIEVEMENTS); }
+
+void GooglePlayManager::ShowLeaderboards() { ShowAfterSignIn(Screen::LEADERBOARDS); }
+
+bool GooglePlayManager::IsLoggedIn() {
+    const PlatformState& state = State();
+    return state.platform && state.platform->IsAuthenticated();
+}
+
+bool GooglePlayManager::IsSigningIn() { return State().signingIn; }
 
 void GooglePlayManager::Register(engine::TypeRegistry& registry) {
     registry.Add<GooglePlayManager>("GooglePlayManager");

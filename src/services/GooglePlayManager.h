@@ -6,8 +6,13 @@
 // The platform is made from the settings on first use. It counts as active only
 // when the settings choose a provider other than the null one; without an active
 // platform a sign-in is still asked for (and fails), and no screen opens.
-// Known limit: on the desktop nothing signs in by itself; only the screen requests do.
+//
+// A screen asked for opens when the sign-in it starts (or the one already under way)
+// succeeds, and not at all when it fails. On a mobile platform every start signs in
+// by itself, so a failed sign-in is tried again at the next start; the desktop
+// signs in only when a screen is asked for.
 #include <memory>
+#include <string>
 
 #include "engine/object/Component.h"
 
@@ -24,10 +29,14 @@ public:
     /// Called by the main menu at every start; acts once per process.
     static void Init();
     /// Asks the platform to sign the local user in; the answer stores LOGIN_KEY.
+    /// While a sign-in is under way, a second request waits for its answer.
     static void Login();
     static void ShowAchievements();
     static void ShowLeaderboards();
-    static bool IsLoggedIn() { return false; }
+    /// Whether the platform answered a sign-in with success.
+    static bool IsLoggedIn();
+    /// Whether a sign-in has been asked for and not answered yet.
+    static bool IsSigningIn();
 
     /// The active platform, or null.
     static engine::SocialPlatform* ActivePlatform();
@@ -39,7 +48,10 @@ public:
     static void ResetProcessState();
 
 private:
+    enum class Screen { NONE, ACHIEVEMENTS, LEADERBOARDS };
     static engine::SocialPlatform& Platform();
+    static void ShowAfterSignIn(Screen screen);
+    static void Answered(engine::SocialPlatform& platform, bool success);
 };
 
 } // namespace game

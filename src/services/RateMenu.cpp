@@ -6,6 +6,8 @@
 #include "engine/loop/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/platform/Links.h"
+#include "engine/platform/Settings.h"
 #include "engine/store/PreferenceStore.h"
 #include "progress/CampaignData.h"
 
@@ -35,8 +37,13 @@ void RateMenu::Init() {
     isFirstTimeThroughMenu = false;
 }
 
+std::string RateMenu::StorePage() {
+    return STORE_PAGE_PREFIX + engine::Settings::Current().GetString(PACKAGE_SETTING);
+}
+
 void RateMenu::Rate() {
-    engine::Log::Info("Rate: no store page to open here");
+    // The link service refuses (and logs) a page whose package setting is empty or odd.
+    engine::Links::Open(StorePage());
     Owner().SetActive(false);
 }
 
