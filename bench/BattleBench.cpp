@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -26,8 +28,16 @@ namespace {
 
 constexpr int DEAD_IN_A_NIGHT = 150;
 constexpr int FRAMES = 120 * 60; // 120 s of game time at the headless delta
+constexpr double NIGHT_SPEEDUP_TARGET = 100.0;
 
 using bench::Roster;
+
+/// This thread's processor seconds: the figure for "on one core", whatever the load.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 class Battle {
 public:
@@ -41,6 +51,21 @@ public:
             Frame();
             if (i % 60 == 59) match.TopUp();
         }
+    }
+
+    /// As Run, and the heap allocations of the frames themselves (the refilling between
+    /// them is the benchmark's, not the game's).
+    size_t RunCounting(int frames) {
+        size_t allocations = 0;
+        for (int i = 0; i < frames; ++i) {
+            {
+                testsupport::AllocationCounter counter;
+                Frame();
+                allocations += counter.Count();
+            }
+            if (i % 60 == 59) match.TopUp();
+        }
+        return allocations;
     }
 
     /// One whole simulation frame; kept out of line so a profile shows its cost on its
@@ -91,12 +116,15 @@ BENCHMARK(BM_FortyAgainstAHundredFiftyDeadFor120Seconds)->Unit(benchmark::kSecon
 /// One endless night from dusk to dawn: the wave of a night past the twentieth at the
 /// full rating with every kind of the dead, spread over the first half of the night as
 /// the night spreads it, against the user's kinds kept forty strong and the wall.
-/// "allocs_per_frame" counts the heap allocations of the last minute (every dead out).
+/// "allocs_per_frame" counts the heap allocations of the last minute's frames (every
+/// dead out; the refilling between frames is not counted), "cpu_speedup" is game time
+/// over this thread's processor time. A night that allocates in a warm frame or runs
+/// below 100 times real time ends the run in an error that names its figures.
 void BM_EndlessNightOfTheLargestWave(benchmark::State& state) {
     constexpr int NIGHT_DAY = 20;
     constexpr int WARM_FRAMES = 120 * 60;
     engine::Log::SetLevel(engine::Log::Level::ERROR);
-    double simulated = 0, warmAllocations = 0, warmFrames = 0, wave = 0;
+    double simulated = 0, warmAllocations = 0, warmFrames = 0, wave = 0, spent = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Roster dead;
@@ -130,10 +158,10 @@ void BM_EndlessNightOfTheLargestWave(benchmark::State& state) {
         const int frames = static_cast<int>(night->nightTime * 60.0f);
         const double start = engine::Time::time();
         state.ResumeTiming();
+        const double began = ThreadSeconds();
         battle->Run(WARM_FRAMES);
-        testsupport::AllocationCounter allocations;
-        battle->Run(frames - WARM_FRAMES);
-        const size_t counted = allocations.Count();
+        const size_t counted = battle->RunCounting(frames - WARM_FRAMES);
+        spent += ThreadSeconds() - began;
         state.PauseTiming();
         warmAllocations += static_cast<double>(counted);
         warmFrames += frames - WARM_FRAMES;
@@ -142,10 +170,21 @@ void BM_EndlessNightOfTheLargestWave(benchmark::State& state) {
         battle.reset();
         state.ResumeTiming();
     }
+    const double perFrame = warmFrames > 0 ? warmAllocations / warmFrames : 0;
     state.counters["wave"] = benchmark::Counter(wave);
     state.counters["game_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
     state.counters["speedup"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = benchmark::Counter(warmFrames > 0 ? warmAllocations / warmFrames : 0);
+    state.counters["allocs_per_frame"] = benchmark::Counter(perFrame);
+    state.counters["warm_allocs"] = benchmark::Counter(warmAllocations);
+    // The targets: no allocation in a warm frame, and the night at least 100 times
+    // faster than it plays. A miss fails the run, with its figures in the message.
+    const double speedup = spent > 0 ? simulated / spent : 0;
+    state.counters["cpu_speedup"] = benchmark::Counter(speedup);
+    if (warmAllocations > 0 || speedup < NIGHT_SPEEDUP_TARGET) {
+        const std::string figures = std::to_string(warmAllocations) + " allocations in " + std::to_string(warmFrames) +
+                                    " warm frames, " + std::to_string(speedup) + "x real time";
+        state.SkipWithError(("the warm night misses its target: " + figures).c_str());
+    }
 }
 BENCHMARK(BM_EndlessNightOfTheLargestWave)->Unit(benchmark::kSecond)->Iterations(1);
 

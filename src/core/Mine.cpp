@@ -27,6 +27,8 @@ bool KeepsSpot(const Unit* miner, const Mine& mine) {
 } // namespace
 
 void Mine::Start() {
+    // The spots a mine holds, made before the first miner comes.
+    miners.reserve(static_cast<size_t>(MAX_MINERS_PER_MINE));
     engine::GameObject& self = Owner();
     for (engine::Renderer* sprite : {rocksSprite.Get(), goldSprite.Get()})
         if (sprite) sprite->sortingLayer = STAGE_LAYER;

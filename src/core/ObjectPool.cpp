@@ -10,6 +10,9 @@ namespace game {
 
 namespace {
 
+/// Room for what joins a copy while it is out (projectiles that stick in a unit).
+constexpr size_t SPARE_CHILDREN = 8;
+
 /// An inactive object that copies are built under, so that none of their hooks run:
 /// a copy that is never handed out never wakes.
 engine::GameObject* MakeStaging(engine::GameObject* parent) {
@@ -33,6 +36,7 @@ engine::GameObject* MakeInactiveCopy(const std::string& templatePath, engine::Ga
     }
     copy->SetActive(false);
     copy->GetTransform().SetParent(parent, false);
+    copy->GetTransform().ReserveChildren(static_cast<size_t>(copy->GetTransform().ChildCount()) + SPARE_CHILDREN);
     return copy;
 }
 

@@ -202,14 +202,15 @@ void Unit::Kill(bool isHeadShot, int32_t dir, bool isSpearHeadShot) {
     // the facing meets the unit's front.
     if (engine::Skeleton* skeleton = GetSkeleton()) {
         const bool hitFromFront = (dir == 1) == skeleton->flipX;
-        std::string death;
+        // By reference: a death name longer than a short string would cost a copy per kill.
+        const std::string* death = nullptr;
         if (isSpearHeadShot && isHeadShot && !headShotSpearDeathAnimations.empty())
-            death = (hitFromFront ? RandomEntry(headShotSpearDeathAnimations) : headShotSpearFrontDeathAnimation).str();
+            death = &(hitFromFront ? RandomEntry(headShotSpearDeathAnimations) : headShotSpearFrontDeathAnimation).str();
         else if (!isHeadShot || headShotDeathAnimations.empty())
-            death = deathAnimations.empty() ? std::string() : RandomEntry(deathAnimations).str();
+            death = deathAnimations.empty() ? nullptr : &RandomEntry(deathAnimations).str();
         else
-            death = (hitFromFront ? RandomEntry(headShotDeathAnimations) : headShotFrontDeathAnimation).str();
-        if (!death.empty()) PlayOnTrack(animation, death, false, 1.0f, 0);
+            death = &(hitFromFront ? RandomEntry(headShotDeathAnimations) : headShotFrontDeathAnimation).str();
+        if (death && !death->empty()) PlayOnTrack(animation, *death, false, 1.0f, 0);
     }
 
     Invoke("RemoveTheSwoosh", 0.5);

@@ -50,9 +50,14 @@ void EndlessDeadAlertManager::CheckNotifications() {
     Invoke(CHECK, CHECK_PERIOD);
     for (UnitType kind : unitsToCheckFor) {
         if (!ShouldShowNotificationForUnit(kind)) continue;
+        // Walked in place: with every alert in use this runs each check, and builds no list.
         EndlessDeadAlert* free = nullptr;
-        for (EndlessDeadAlert* alert : Owner().GetComponentsInChildren<EndlessDeadAlert>(true))
-            if (!alert->Owner().ActiveInHierarchy()) { free = alert; break; }
+        Owner().VisitTree(true, [&](const engine::GameObject& object) {
+            object.ForEachComponent<EndlessDeadAlert>([&](EndlessDeadAlert* alert) {
+                if (!free && !alert->Owner().ActiveInHierarchy()) free = alert;
+            });
+            return free == nullptr;
+        });
         // Every alert in use: the kind waits for the next check, its flag unwritten.
         if (!free) return;
         free->Owner().SetActive(true);

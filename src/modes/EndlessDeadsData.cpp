@@ -1,6 +1,7 @@
 #include "modes/EndlessDeadsData.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -50,7 +51,13 @@ void WriteInt(const char* key, int32_t value) {
     if (engine::PreferenceStore* store = Store()) store->SetInt(key, value);
 }
 
-std::string DiscoveredKey(UnitType kind) { return DISCOVERED_PREFIX + std::string(engine::EnumName(kind)); }
+/// Built once per kind: the alert strip asks every few frames.
+const std::string& DiscoveredKey(UnitType kind) {
+    static std::map<UnitType, std::string> keys;
+    auto it = keys.find(kind);
+    if (it == keys.end()) it = keys.emplace(kind, DISCOVERED_PREFIX + std::string(engine::EnumName(kind))).first;
+    return it->second;
+}
 
 // Kinds are stored as their numbers; a number that names no kind makes the list unreadable.
 engine::Json KindsToJson(const std::vector<UnitType>& kinds) {

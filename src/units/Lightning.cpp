@@ -21,6 +21,13 @@ constexpr float RADIANS_TO_DEGREES = 180.0f / 3.14159265358979f;
 constexpr float BRANCH_A_DIVISOR = 1.5f;
 constexpr float BRANCH_WIDTH_DIVISOR = 2.5f;
 constexpr float BRANCH_GLOW_DIVISOR = 1.5f;
+/// Segment objects made ahead: half again the expected busiest count (which a strike
+/// passes about once in a thousand), within a bound for content with wild numbers.
+constexpr float RESERVE_MARGIN = 1.5f;
+constexpr size_t MAX_RESERVED_SEGMENTS = 256;
+constexpr int32_t MAX_RESERVED_PASSES = 8;
+/// A busy bolt has about three times the average bolt's chains.
+constexpr float BUSY_BOLT = 3.0f;
 
 engine::Vec3 RotateZ(engine::Vec3 v, float degrees) {
     const float r = degrees * DEGREES_TO_RADIANS;
@@ -101,6 +108,12 @@ void LineSubLightning::LookUpRenderers() {
     startRend_glow = RendererOf(StartPointSp_glow);
     centerRend_glow = RendererOf(CenterPointSp_glow);
     endRend_glow = RendererOf(EndPointSp_glow);
+}
+
+void LineSubLightning::ReservePoints(size_t points) {
+    LookUpRenderers();
+    for (engine::LineRenderer* middle : {centerRend.Get(), centerRend_glow.Get()})
+        if (middle) middle->positions.reserve(points);
 }
 
 void LineSubLightning::CreateSubLightning(const std::vector<engine::Vec3>& l_v2, engine::Color c, float a,
@@ -193,6 +206,7 @@ void LineSubLightning::Register(engine::TypeRegistry& registry) {
 void Lightning::Create(engine::Vec3 _StartPos, engine::Vec3 _EndPos) {
     // A bolt taken again from the pool starts clean.
     SwitchOffSegments();
+    ReserveSegments();
     HasStart = true;
     HasEnd = false;
     time = 0.0f;
@@ -292,6 +306,10 @@ LineSubLightning* Lightning::FreeSegment() {
         segment->Owner().SetActive(true);
         return segment;
     }
+    return MakeSegment();
+}
+
+LineSubLightning* Lightning::MakeSegment() {
     engine::Templates* templates = engine::Templates::Current();
     engine::GameObject* object =
         templates && !MolniyaLych.path.empty() ? templates->Instantiate(MolniyaLych.path, &Owner()) : nullptr;
@@ -304,8 +322,45 @@ LineSubLightning* Lightning::FreeSegment() {
         warnedNoSegment = true;
         return nullptr;
     }
+    // Every split doubles a chain's segments: the longest chain has 2^passes + 1 points.
+    const int32_t passes = std::clamp(QuantityIterations, 0, MAX_RESERVED_PASSES);
+    segment->ReservePoints((size_t{1} << passes) + 1);
     segments.push_back(segment);
     return segment;
+}
+
+void Lightning::ReserveSegments() {
+    if (reserved) return;
+    reserved = true;
+    // Each split makes a branch with probability p from every segment, and a segment
+    // becomes two: after k passes a bolt has 1 + p·Σ(2+p)^i chains (i < k) on average.
+    const float p = std::clamp(ProbabilityAdditionalLightning, 0.0f, 1.0f);
+    const int32_t passes = std::clamp(QuantityIterations, 0, MAX_RESERVED_PASSES);
+    float chains = 1.0f, segmentsInBolt = 1.0f;
+    for (int32_t i = 0; i < passes; ++i) {
+        chains += p * segmentsInBolt;
+        segmentsInBolt *= 2.0f + p;
+    }
+    // Bolts alive at once: one every DeltaTimeNextSubLightning, each for its chains' life.
+    const float every = std::max(DeltaTimeNextSubLightning, engine::Time::FixedDeltaTime());
+    const float bolts = std::floor(std::max(MaxTimeLifeSubLightning, 0.0f) / every) + 2.0f;
+    const size_t want = std::min(static_cast<size_t>(std::ceil(RESERVE_MARGIN * chains * bolts)), MAX_RESERVED_SEGMENTS);
+    // A bolt's own chains, each with room for the longest chain, and the scratch lists.
+    const size_t longest = size_t{1} << passes;
+    const size_t chainRoom = std::min(static_cast<size_t>(std::ceil(RESERVE_MARGIN * BUSY_BOLT * chains)), want);
+    molniya2.reserve(chainRoom);
+    spareChains.reserve(chainRoom);
+    while (spareChains.size() + molniya2.size() < chainRoom) {
+        spareChains.emplace_back();
+        spareChains.back().reserve(longest);
+    }
+    splitScratch.reserve(longest);
+    pointScratch.reserve(longest + 1);
+    while (segments.size() < want) {
+        LineSubLightning* segment = MakeSegment();
+        if (!segment) return;
+        segment->Owner().SetActive(false);
+    }
 }
 
 void Lightning::SwitchOffSegments() {

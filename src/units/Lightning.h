@@ -7,8 +7,9 @@
 // the older ones fade, for `MaxTimeLifeLightning` seconds (or for ever with `HasLoop`).
 //
 // The effect is pooled, and so are its segment objects: they are children of the
-// effect, made from `MolniyaLych` the first time more are needed than the effect
-// holds, and a faded one is switched off and reused. At its end the effect switches
+// effect, made from `MolniyaLych` at its first strike (as many as a strike is expected
+// to hold at its busiest, with a margin; more only when a strike needs them), and a
+// faded one is switched off and reused. At its end the effect switches
 // itself and every segment off (back to its pool); it never destroys itself.
 #include <cstdint>
 #include <string>
@@ -51,6 +52,8 @@ public:
     /// Sets up the chain through `l_v2` (relative to the segment object) and starts its fade.
     void CreateSubLightning(const std::vector<engine::Vec3>& l_v2, engine::Color c, float a, float sizeLine,
                             float sizeLine_glow, float maxTimeLife, const std::string& nameLayer, int32_t sortLayer);
+    /// Room for a chain of `points` in both middle lines, so a first long chain takes no heap.
+    void ReservePoints(size_t points);
     /// Applies the fade to the six lines: glow alpha k, core alpha 2k.
     void SetColor();
     /// Advances the fade; one step after it ends the segment switches itself off.
@@ -110,6 +113,11 @@ public:
 private:
     /// A switched-off segment object of this effect, or a new one from the template; null without one.
     LineSubLightning* FreeSegment();
+    /// A new switched-on segment object from the template, held by this effect; null without one.
+    LineSubLightning* MakeSegment();
+    /// Switched-off segment objects up to what a strike is expected to hold at its busiest,
+    /// made at the effect's first strike rather than one by one in the strikes after it.
+    void ReserveSegments();
     void SwitchOffSegments();
     /// An empty chain appended to molniya2, reusing a spare one's storage.
     std::vector<ListLineSubLightning>& NewChain();
@@ -120,6 +128,7 @@ private:
     std::vector<ListLineSubLightning> splitScratch;
     std::vector<engine::Vec3> pointScratch;
     bool warnedNoSegment = false;
+    bool reserved = false;
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 // The lightning bolt: its subdivision and branches, its fresh bolts and fading
 // segments, and its end back to the pool with every segment switched off.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/loop/Random.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/LineRenderer.h"
+#include "support/AllocationCounter.h"
 #include "support/MatchFixture.h"
 #include "units/Lightning.h"
 
@@ -180,7 +182,39 @@ TEST_F(LightningTest, TheLastStepBuildsNoBolt) {
     // Life and the next bolt fall due in the same step: the effect ends instead.
     for (int step = 0; step < 6; ++step) bolt->PhysicsStep();
     EXPECT_FALSE(bolt->Owner().ActiveSelf());
-    EXPECT_EQ(bolt->Segments().size(), 1u) << "a second bolt would have needed a second segment";
+    // Segments are made ahead; only one of them was ever given a chain (of 2^passes + 1 points) to draw.
+    const size_t chainPoints = (size_t{1} << bolt->QuantityIterations) + 1;
+    size_t drawn = 0;
+    for (const auto& segment : bolt->Segments())
+        if (segment && segment->centerRend && segment->centerRend->positions.size() == chainPoints) ++drawn;
+    EXPECT_EQ(drawn, 1u) << "a second bolt would have drawn a second segment";
+}
+
+TEST_F(LightningTest, StrikesAfterTheFirstTakeNothingFromTheHeap) {
+    Lightning* bolt = Pooled();
+    ASSERT_NE(bolt, nullptr);
+    int busiest = 0;
+    // One strike of the storm, to its end back in the pool; the bolt and its segments
+    // are stepped alone, so the match around them (cold itself) is not counted.
+    auto strike = [&] {
+        bolt->Owner().SetActive(true);
+        bolt->Create({0, 6, 0}, {1, -1, 0});
+        for (int step = 0; step < 120 && bolt->Owner().ActiveSelf(); ++step) {
+            bolt->PhysicsStep();
+            const auto& segments = bolt->Segments();
+            for (size_t i = 0; i < segments.size(); ++i)
+                if (LineSubLightning* segment = segments[i].Get(); segment && segment->Owner().ActiveSelf())
+                    segment->PhysicsStep();
+            busiest = std::max(busiest, bolt->ActiveSegmentCount());
+        }
+    };
+    strike();
+    const size_t held = bolt->Segments().size();
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 30; ++i) strike();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(bolt->Segments().size(), held);
+    EXPECT_GT(busiest, 40) << "the strikes drew their bolts";
 }
 
 } // namespace

@@ -48,6 +48,8 @@ public:
     void SetParent(GameObject* newParent, bool keepWorld = true);
     const std::vector<GameObject*>& Children() const { return children; }
     int ChildCount() const { return static_cast<int>(children.size()); }
+    /// Room for `count` children, so that joining later takes no heap (pooled copies).
+    void ReserveChildren(size_t count) { children.reserve(count); }
     GameObject* Child(int index) const;
     int SiblingIndex() const;
     void SetSiblingIndex(int index);

@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cmath>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/loop/Log.h"
@@ -14,6 +13,7 @@
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairSet.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
@@ -40,26 +40,13 @@ struct Order {
 
 Order OrderOf(const Collider& c) { return {c.Owner().CreationOrder(), c.CreationOrder()}; }
 
-/// A pair of colliders by identity (slot and generation), lower side first.
-struct PairKey {
-    uint32_t slotA = 0, genA = 0, slotB = 0, genB = 0;
-    bool operator==(const PairKey&) const = default;
-};
-
-struct PairHash {
-    size_t operator()(const PairKey& k) const {
-        uint64_t h = (uint64_t(k.slotA) << 32 | k.genA) * 0x9E3779B97F4A7C15ull;
-        h ^= (uint64_t(k.slotB) << 32 | k.genB) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h);
-    }
-};
-
 struct ContactEvent {
     Handle<Collider> a, b; // a is the lower side
     Order orderA, orderB;
     PairKey key;
     bool touching = false;
     bool release = false; // ended because a collider left the world (deactivated, destroyed)
+    uint32_t sequence = 0; // place in the queue: equal pairs keep the order they came in
 };
 
 /// Sides in the frame of the body's object: p' = R(-angle)·(p - origin).
@@ -135,7 +122,7 @@ struct PhysicsWorld::State {
     size_t deadBodies = 0, deadColliders = 0;
     std::vector<ContactEvent> queue;    // since the last delivery
     std::vector<ContactEvent> batch;    // being delivered
-    std::unordered_set<PairKey, PairHash> touching;
+    PairSet touching;
     std::vector<std::string> layers{"Default"}; // index: filter bit
     uint16 masks[MAX_LAYERS];                   // per layer: the layers it meets
     bool warnedLayers = false;
@@ -162,6 +149,7 @@ void PhysicsWorld::Listener::Queue(b2Contact* contact, bool touching) {
     e.key = {a->SlotIndex(), a->SlotGeneration(), b->SlotIndex(), b->SlotGeneration()};
     e.touching = touching;
     e.release = state.releasing;
+    e.sequence = static_cast<uint32_t>(state.queue.size());
     state.queue.push_back(e);
 }
 
@@ -605,9 +593,11 @@ void PhysicsWorld::Deliver() {
     if (s.queue.empty()) return;
     s.batch.clear();
     std::swap(s.batch, s.queue); // what handlers cause comes with the next step
-    std::stable_sort(s.batch.begin(), s.batch.end(), [](const ContactEvent& x, const ContactEvent& y) {
+    // Stable by the queue's order, without the scratch buffer a stable sort would take.
+    std::sort(s.batch.begin(), s.batch.end(), [](const ContactEvent& x, const ContactEvent& y) {
         if (x.orderA != y.orderA) return x.orderA < y.orderA;
-        return x.orderB < y.orderB;
+        if (x.orderB != y.orderB) return x.orderB < y.orderB;
+        return x.sequence < y.sequence;
     });
 
     auto sendExit = [](const ContactEvent& e) {

@@ -15,6 +15,13 @@ namespace engine {
 
 namespace {
 
+/// Writes in place when the key is there: a counter written on every kill builds no
+/// key string and no map node once it is held.
+template <typename Map, typename V> void Put(Map& map, std::string_view key, V&& value) {
+    if (auto it = map.find(key); it != map.end()) it->second = std::forward<V>(value);
+    else map.emplace(std::string(key), std::forward<V>(value));
+}
+
 // A second writer (a tool looking at the file) may hold the lock briefly; a failed
 // flush keeps its writes pending, so a short wait is enough.
 constexpr int BUSY_TIMEOUT_MS = 200;
@@ -247,8 +254,8 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
     ForgetUnreadable(key);
-    values.insert_or_assign(std::string(key), value);
-    pending.insert_or_assign(std::string(key), Value(value));
+    Put(values, key, Value(value));
+    Put(pending, key, std::optional<Value>(value));
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) const {
@@ -265,8 +272,8 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
         return;
     }
     ForgetUnreadable(key);
-    values.insert_or_assign(std::string(key), value);
-    pending.insert_or_assign(std::string(key), Value(value));
+    Put(values, key, Value(value));
+    Put(pending, key, std::optional<Value>(value));
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
