@@ -235,10 +235,10 @@ def level_names(content):
 
 def debug_scene(content):
     # Bound in code, one copy per level, so it carries no call of its own.
-    template = node("LevelButton", [rect((0, 0), (400, 80), (0, 1), pivot=(0, 1)), panel(BUTTON, 18, 4, BROWN, True),
+    template = node("LevelButton", [rect((0, 0), (480, 80), (0, 1), pivot=(0, 1)), panel(BUTTON, 18, 4, BROWN, True),
                                     {"type": "Button", "interactable": True}],
-                    [node("Label", [stretch(10, 0, 10, 0), text(None, 28, True, TEXT, raw="Level")])])
-    levels = node("Levels", [rect((80, -170), (3 * 416, 900), (0, 1), pivot=(0, 1))], [template])
+                    [node("Label", [stretch(10, 0, 10, 0), text(None, 24, True, TEXT, raw="Level")])])
+    levels = node("Levels", [rect((50, -170), (3 * 496, 900), (0, 1), pivot=(0, 1))], [template])
     actions = [("ResetButton", "DebugController.ResetCampaign", "DEBUG_RESET_CAMPAIGN"),
                ("NextLevelButton", "DebugController.NextLevel", "DEBUG_NEXT_LEVEL"),
                ("GemsButton", "DebugController.AddGems", "DEBUG_ADD_GEMS"),
@@ -248,11 +248,11 @@ def debug_scene(content):
                ("MainMenuButton", "DebugController.BackToMainMenu", "DEBUG_MAIN_MENU")]
     buttons = []
     for i, (name, call, key) in enumerate(actions):
-        b = labelled_button(name, rect((-80, -170 - i * 110), (420, 96), (1, 1), pivot=(1, 1)), call, key, 34)
+        b = labelled_button(name, rect((-30, -170 - i * 110), (340, 96), (1, 1), pivot=(1, 1)), call, key, 32)
         buttons.append(b)
     controller = {"type": "DebugController", "levelContent": "Canvas/Levels", "buttonPrefab": "Canvas/Levels/LevelButton",
                   "levelNames": level_names(content), "columns": 3}
-    header = node("Title", [rect((80, -40), (700, 100), (0, 1), pivot=(0, 1)), panel()],
+    header = node("Title", [rect((50, -40), (700, 100), (0, 1), pivot=(0, 1)), panel()],
                   [node("Label", [stretch(), text("DEBUG_TITLE", 52, True)])])
     return {"objects": [
         camera("#2A3A66"),

@@ -1,5 +1,7 @@
 #include "menus/DebugController.h"
 
+#include <algorithm>
+
 #include "core/Game.h"
 #include "engine/content/ResourceIndex.h"
 #include "engine/content/Templates.h"
@@ -21,6 +23,12 @@ namespace {
 constexpr float BUTTON_GAP = 16.0f;
 
 } // namespace
+
+std::string DebugController::ButtonName(std::string level) {
+    // A '/' would split the object's name path.
+    std::replace(level.begin(), level.end(), '/', '-');
+    return "Level " + level;
+}
 
 std::vector<std::string> DebugController::AllLevelNames() {
     std::vector<std::string> names;
@@ -52,7 +60,7 @@ void DebugController::Start() {
             break;
         }
         const std::string name = levelNames[i];
-        copy->SetName("Level " + name);
+        copy->SetName(ButtonName(name));
         copy->GetTransform().SetLocalScale({1, 1, 1});
         if (auto* label = copy->GetComponentInChildren<engine::Text>()) label->SetText(name);
         if (auto* rect = copy->GetComponent<engine::RectTransform>(); rect && patternRect) {

@@ -44,6 +44,8 @@ public:
 
     /// Every level template's name under "Levels", sorted.
     static std::vector<std::string> AllLevelNames();
+    /// The object name of a level's button ("Level Tournament-Arena").
+    static std::string ButtonName(std::string level);
     static void Register(engine::TypeRegistry& registry);
 
 private:
