@@ -29,6 +29,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CREW = "#3B2F5C"  # the dusk of the menus
 
 # The unit pages in the order the kinds join the army: page, template, pose, tab icon.
+# The figures that reach far to the right with their weapon stand smaller, clear of the text.
+FIGURE_SIZES = {"Giant": (340, 430), "Control": (380, 470)}
 UNITS = [
     ("Miner", "Miner", "Mine", "pickaxe"),
     ("Rivorezura", "Rivorezura", "Attack", "sword"),
@@ -95,7 +97,7 @@ def coin_badge(pos, anchor=(0, 0), pivot=(0, 0)):
 def unit_page(page, template, pose):
     path = PAGES_PATH + "Panel_" + page + "/"
     figure_node = node("Figure", [
-        rect((300, 190), (420, 560), (0, 0), pivot=(0.5, 0)),
+        rect((280, 190), FIGURE_SIZES.get(page, (420, 560)), (0, 0), pivot=(0.5, 0)),
         {"type": "SkeletonGraphic", "skeletonData": "Skeletons/Humanoid", "initialSkin": "Ink", "animation": "Stand",
          "loop": True, "useUnscaledTime": True},
         {"type": "GameGuideFigure", "unit": template, "animation": pose, "cost": path + "Cost/Value"}])
@@ -156,10 +158,10 @@ def powers_page():
 
 def control_page():
     path = PAGES_PATH + "Panel_Control/"
-    star = node("Star", [rect((300, 780), (120, 120), (0, 0)),
+    star = node("Star", [rect((270, 720), (120, 120), (0, 0)),
                          shapes_image([polygon(star_points(0, 0, 54, 24), GOLD), polygon(star_points(0, 0, 54, 24),
                                                                                             BROWN, False, 4)])])
-    hero = node("Figure", [rect((300, 190), (420, 560), (0, 0), pivot=(0.5, 0)),
+    hero = node("Figure", [rect((270, 190), FIGURE_SIZES["Control"], (0, 0), pivot=(0.5, 0)),
                            {"type": "SkeletonGraphic", "skeletonData": "Skeletons/Humanoid", "initialSkin": "Ink",
                             "animation": "Stand", "loop": True, "useUnscaledTime": True},
                            {"type": "GameGuideFigure", "unit": "Rivorezura", "animation": "Control-Unit1"}])

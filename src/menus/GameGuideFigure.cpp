@@ -27,9 +27,13 @@ void GameGuideFigure::Start() {
     }
     if (engine::Text* text = cost.Get()) text->SetText(std::to_string(source->cost));
 
+    std::string pose = animation;
+    if (pose.empty() && !source->StandAnimations().empty()) pose = source->StandAnimations().front();
     const auto* figure = source->Owner().GetComponentInChildren<engine::SkeletonAnimation>(true);
     if (figure && figure->skeletonData.path != graphic->skeletonData.path) {
+        // The scene's animation may not exist on the kind's own skeleton (the giant's).
         graphic->skeletonData = figure->skeletonData;
+        graphic->animationName = pose;
         graphic->Initialize(true);
     }
     if (graphic->IsReady()) {
@@ -37,8 +41,6 @@ void GameGuideFigure::Start() {
         rig->SetSlotsToSetupPose();
         if (!source->skin.empty()) rig->SetSkin(source->skin);
         source->SetSlots(graphic);
-        std::string pose = animation;
-        if (pose.empty() && !source->StandAnimations().empty()) pose = source->StandAnimations().front();
         if (!pose.empty()) graphic->State()->SetAnimation(0, pose, true);
         dressed = true;
     }
