@@ -1,6 +1,12 @@
 #include "menus/DeadsThemeForMainMenu.h"
 #include "menus/EndOfDeadsMenu.h"
 #include "menus/EndlessDeadsIntro.h"
+#include "menus/GameGuide.h"
+#include "menus/GameGuideFigure.h"
+#include "menus/Intro.h"
+#include "menus/IntroCameraSwitcher.h"
+#include "menus/DebugController.h"
+#include "menus/HackGems.h"
 #include "menus/EndlessDeadsMenu.h"
 #include "menus/RegisterMenusTypes.h"
 
@@ -109,6 +115,13 @@ void RegisterMenusTypes(engine::TypeRegistry& registry) {
     EndlessDeadsIntro::Register(registry);
     EndOfDeadsMenu::Register(registry);
     DeadsThemeForMainMenu::Register(registry);
+    GameGuide::Register(registry);
+    GameGuideFigure::Register(registry);
+    Intro::Register(registry);
+    SkipIntroAtEnd::Register(registry);
+    IntroCameraSwitcher::Register(registry);
+    DebugController::Register(registry);
+    HackGems::Register(registry);
     OpenLootBoxScreen::InstallPresentation(); // opened chests show on the chest-opening screen
 }
 

@@ -423,11 +423,11 @@ TEST_P(DevelopmentKeyTest, TheMainMenusKeysWorkOnlyWithDev) {
     RunFrames(3);
     const bool starsGiven = game::LootBoxData::GetCurrentStars() != stars;
     const bool chestPopup = game::AwardedChestPopup::IsShowingOrLoading();
-    const bool debugAsked = engine::Engine::Require().Scenes().FailedLoad() == "Debug";
+    const bool debugAsked = ActiveScene() == "Debug";
     EXPECT_EQ(starsGiven, c.editor && c.key == engine::KeyCode::S);
     EXPECT_EQ(chestPopup, c.editor && c.key == engine::KeyCode::SPACE);
     EXPECT_EQ(debugAsked, c.editor && c.key == engine::KeyCode::ESCAPE);
-    EXPECT_EQ(ActiveScene(), "MainMenu");
+    EXPECT_EQ(ActiveScene(), debugAsked ? "Debug" : "MainMenu");
 }
 
 INSTANTIATE_TEST_SUITE_P(
