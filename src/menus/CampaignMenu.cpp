@@ -22,7 +22,7 @@ namespace game {
 namespace {
 constexpr float MINIMUM_LOADING_TIME = 0.25f;
 constexpr const char* PLAY_MENU_SCENE = "PlayMenu";
-constexpr const char* GAME_SCENE = "Game";
+constexpr const char* INTRO_SCENE = "Intro";
 constexpr int32_t HIGHEST_DIFFICULTY = 2;
 
 void Show(const engine::ObjectRef<engine::GameObject>& object, bool shown) {
@@ -114,7 +114,8 @@ void CampaignMenu::StartNewCampaignWithDifficulty(int32_t difficulty) {
     }
     Game::levelToLoad = "Level" + std::to_string(CampaignData::level);
     if (AdsManager::adcontrol) AdsManager::adcontrol->ShowInterstitialAd();
-    StartRoutine(LoadingScreen::LoadLevel(GAME_SCENE, true, MINIMUM_LOADING_TIME));
+    // A new campaign opens with the intro comic (skippable), which then starts its first level.
+    StartRoutine(LoadingScreen::LoadLevel(INTRO_SCENE, true, MINIMUM_LOADING_TIME));
 }
 
 void CampaignMenu::Register(engine::TypeRegistry& registry) {
