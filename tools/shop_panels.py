@@ -147,7 +147,9 @@ def gem_panel():
     close = button("CloseButton", rect((1, 1), pivot=(1, 1), pos=(-14, -14), size=(110, 110)), "Shop.CloseGemShop",
                    children=[label("Cross", stretch(), raw="X", size=56, bold=True, color=BROWN)])
     return node("GemPanel", stretch(), [image(PARCHMENT, corner=24, outline=6, raycast=True), shop],
-                [watch, merch, offers, close])
+                [watch, merch, offers, close,
+                 # The merchandise claim form covers the panel while a claim is pending.
+                 {"name": "IntensifyPanel", "base": "Interface/Shop/IntensifyPanel"}])
 
 
 def welcome():

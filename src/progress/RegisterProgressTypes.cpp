@@ -2,6 +2,7 @@
 
 #include "engine/object/TypeRegistry.h"
 #include "progress/DailyChest.h"
+#include "progress/IntensifyPanel.h"
 #include "progress/SaveSlot.h"
 #include "progress/TournamentCard.h"
 #include "progress/TournamentLadder.h"
@@ -13,6 +14,7 @@ void RegisterProgressTypes(engine::TypeRegistry& registry) {
     DailyChest::Register(registry);
     TournamentCard::Register(registry);
     TournamentLadder::Register(registry);
+    IntensifyPanel::Register(registry);
 }
 
 } // namespace game

@@ -31,6 +31,7 @@
 
 namespace engine {
 class GameObject;
+class Routine;
 }
 
 namespace game {
@@ -172,6 +173,32 @@ public:
     /// The analytics event of using an item; empty for those without one.
     static std::string_view ItemEventName(Item item);
     static void SetRewardEffects(RewardEffects* effects);
+
+    // --- Merchandise claim (ShopDataIntensify.cpp) ---
+    inline static const std::string MERCHANDISE_HOST_SETTING = "services.merchandise.host";
+    inline static const std::string MERCHANDISE_TOKEN_SETTING = "services.merchandise.token";
+    inline static const std::string MERCHANDISE_TIMEOUT_SETTING = "services.merchandise.timeoutSeconds";
+    /// A new pending claim (empty address, not redeemed) replacing any earlier one; saves.
+    static void IntensifyRedeemItem(const std::string& itemId, const std::string& transactionId);
+    /// Sets the pending claim's address and saves; nothing without a claim.
+    static void IntensifySetEmail(const std::string& email);
+    /// The platform reported with a claim, as the service expects it.
+    static std::string getPlatform();
+    /// Whether the service's host and token are set (their values are never shown).
+    static bool IsIntensifyConfigured();
+    /// Whether an address may be sent: 3 to 254 bytes, one "@" with text on both
+    /// sides, no control characters.
+    static bool IsValidIntensifyEmail(const std::string& email);
+    /// The claim's JSON body, ASCII only (each other character is sent as "?").
+    static std::string IntensifyRequestBody(const IntensifyItemToRedeem& claim, const std::string& token);
+    /// Posts the pending claim (run it on a component: it ends with its host). Sends
+    /// nothing without a configured service, a valid address, or while one is posting.
+    static engine::Routine ItensifyRequest();
+    /// A claim is being posted (its reply has not come back yet).
+    static bool IsIntensifyPosting();
+    /// Marks the pending claim redeemed, forgets its address and saves.
+    static void IntensifyFinalizeRequest();
+    static constexpr double INTENSIFY_TIMEOUT_SECONDS = 20;
 
     /// Forgets everything loaded (tests, and the debug screen's fresh start).
     static void Unload();

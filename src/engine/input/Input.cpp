@@ -32,6 +32,11 @@ Vec2 Input::MousePosition() {
     return system ? system->MousePosition() : Vec2{};
 }
 
+std::string Input::InputString() {
+    const InputSystem* system = InputSystem::Current();
+    return system ? system->TypedText() : std::string();
+}
+
 Vec2 Input::MouseScrollDelta() {
     const InputSystem* system = InputSystem::Current();
     return system ? system->ScrollDelta() : Vec2{};

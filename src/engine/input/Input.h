@@ -11,6 +11,7 @@
 // On the desktop the left mouse button also acts as one touch, with the finger id
 // MOUSE_FINGER_ID (switchable: InputSystem::SetMouseActsAsTouch). Without an input
 // system every answer is "nothing".
+#include <string>
 #include <vector>
 
 #include "engine/input/KeyCode.h"
@@ -54,6 +55,8 @@ public:
     static Vec2 MousePosition();
     /// Wheel movement this frame (y up is away from the player).
     static Vec2 MouseScrollDelta();
+    /// The text typed in this frame (UTF-8), for text fields.
+    static std::string InputString();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);

@@ -135,6 +135,9 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         Queue(out);
         return;
     }
+    case SDL_TEXTINPUT:
+        typedQueue += e.text.text;
+        return;
     case SDL_MOUSEWHEEL: {
         Event out{Kind::SCROLL};
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -387,6 +390,8 @@ void InputSystem::SampleInput() {
     mouseDown.fill(false);
     mouseUp.fill(false);
     scrollDelta = {};
+    typedText.clear();
+    typedText.swap(typedQueue);
     std::erase_if(tracked, [](const Tracked& t) { return Finished(t.touch.phase); });
     for (Tracked& t : tracked) {
         t.lastPosition = t.touch.position;

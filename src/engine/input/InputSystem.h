@@ -19,6 +19,7 @@
 // releases every key and button.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -67,6 +68,8 @@ public:
     void InjectMouseDown(int button, Vec2 position);
     void InjectMouseUp(int button, Vec2 position);
     void InjectScroll(Vec2 delta);
+    /// Text typed (UTF-8), as SDL's text-input events bring it.
+    void InjectText(const std::string& text) { typedQueue += text; }
     /// `finger` is the device's id for the finger; the touch gets its own fingerId.
     void InjectFingerDown(int64_t finger, Vec2 position);
     void InjectFingerMove(int64_t finger, Vec2 position);
@@ -78,6 +81,8 @@ public:
     const std::vector<Touch>& Touches() const { return touches; }
     Vec2 MousePosition() const { return mousePosition; }
     Vec2 ScrollDelta() const { return scrollDelta; }
+    /// The text typed since the last frame (UTF-8; keyboard layout and shift applied).
+    const std::string& TypedText() const { return typedText; }
     bool MouseHeld(int button) const;
     bool MouseDown(int button) const;
     bool MouseUp(int button) const;
@@ -140,6 +145,8 @@ private:
     std::array<bool, MOUSE_BUTTON_COUNT> mouseUp{};
     Vec2 mousePosition;
     Vec2 scrollDelta;
+    std::string typedQueue;
+    std::string typedText;
 
     int width = 1280;
     int height = 720;

@@ -326,7 +326,9 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Callback do
     const Target target = CheckAddress(request.url);
     std::string refusal = target.refusal.empty() ? CheckRequest(request) : target.refusal;
     const std::string method = request.method;
-    const std::string host = target.host.empty() ? std::string("(no host)") : target.host;
+    const std::string host = !request.logName.empty() ? request.logName
+                             : target.host.empty()     ? std::string("(no host)")
+                                                       : target.host;
 
     // Only the method, the host and the outcome are ever logged: the address's path
     // and query, the headers and the body may carry a token.

@@ -26,6 +26,8 @@ struct HttpRequest {
     std::string body;
     double timeoutSeconds = 15;
     size_t maxReplyBytes = 1 << 20;
+    /// What the log calls the target in place of its host (a host kept private); empty: the host.
+    std::string logName;
 };
 
 struct HttpReply {

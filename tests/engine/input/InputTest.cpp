@@ -2,6 +2,8 @@
 // injected and by SDL events.
 #include "engine/input/Input.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -240,6 +242,19 @@ TEST_F(InputTest, SdlKeysMapToKeyCodesAndRepeatsAreIgnored) {
     engine->Frame();
     EXPECT_TRUE(Input::BackKeyDown());
     EXPECT_TRUE(Input::AnyKeyDown());
+}
+
+TEST_F(InputTest, TypedTextShowsForTheOneFrameAfterItCame) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "a\xC3\xB6");
+    input->HandleEvent(e);
+    input->InjectText("@");
+    EXPECT_EQ(Input::InputString(), "") << "nothing before the frame samples it";
+    engine->Frame();
+    EXPECT_EQ(Input::InputString(), "a\xC3\xB6@");
+    engine->Frame();
+    EXPECT_EQ(Input::InputString(), "");
 }
 
 TEST_F(InputTest, KeyNamesRoundTrip) {

@@ -81,7 +81,7 @@ TEST_F(SettingsTest, GameDefaultsDeclareTheGameSettings) {
         {"store.secureKey", "statuefall-local-inventory-key", true},
         {"services.provider", "null", false},
         {"services.ads.appKey", "", true},
-        {"services.merchandise.host", "", false},
+        {"services.merchandise.host", "", true},
         {"services.merchandise.token", "", true},
         {"services.store.packageId", "org.statuefall.game", false},
         {"links.privacyPolicy", "", false},
