@@ -30,12 +30,14 @@ CREW = "#3B2F5C"  # the dusk of the menus
 
 # The unit pages in the order the kinds join the army: page, template, pose, tab icon.
 # The figures that reach far to the right with their weapon stand smaller, clear of the text.
-FIGURE_SIZES = {"Giant": (340, 430), "Control": (380, 470)}
+FIGURE_SIZES = {"Giant": (340, 430), "Control": (380, 470), "Vuvivazu": (300, 400)}
+# The spearman's spear reaches far to the right: he stands further left, clear of the text.
+FIGURE_X = {"Vuvivazu": 220}
 UNITS = [
     ("Miner", "Miner", "Mine", "pickaxe"),
     ("Rivorezura", "Rivorezura", "Attack", "sword"),
     ("Vevozava", "Archer", "Vevozava-Hold", "quiver"),
-    ("Vuvivazu", "Vuvivazu", "Stand-Guard", "shield"),
+    ("Vuvivazu", "Vuvivazu", "Stand", "shield"),
     ("Veveroro", "Veveroro", "Veveroro-Attack", "staff"),
     ("Giant", "Giant", "", "giant"),
 ]
@@ -97,7 +99,7 @@ def coin_badge(pos, anchor=(0, 0), pivot=(0, 0)):
 def unit_page(page, template, pose):
     path = PAGES_PATH + "Panel_" + page + "/"
     figure_node = node("Figure", [
-        rect((280, 190), FIGURE_SIZES.get(page, (420, 560)), (0, 0), pivot=(0.5, 0)),
+        rect((FIGURE_X.get(page, 280), 190), FIGURE_SIZES.get(page, (420, 560)), (0, 0), pivot=(0.5, 0)),
         {"type": "SkeletonGraphic", "skeletonData": "Skeletons/Humanoid", "initialSkin": "Ink", "animation": "Stand",
          "loop": True, "useUnscaledTime": True},
         {"type": "GameGuideFigure", "unit": template, "animation": pose, "cost": path + "Cost/Value"}])
@@ -206,7 +208,7 @@ def game_guide():
     pages += [stances_page(), powers_page(), control_page()]
     top = node("TopBar", [stretch()], [
         back_button("GameGuide.BackButton"), title("GUIDE_TITLE"),
-        labelled_button("CreditsButton", rect((-30, -20), (260, 96), (1, 1), pivot=(1, 1)), "GameGuide.OpenCredits",
+        labelled_button("CreditsButton", rect((-30, -20), (320, 96), (1, 1), pivot=(1, 1)), "GameGuide.OpenCredits",
                         "GUIDE_CREDITS", 38),
     ])
     # The page keeps clear of the tabs on the left and the bar on top.
