@@ -140,6 +140,8 @@ TEST_P(NewCampaign, EachDifficultyStartsLevelOneOfAFreshTrackedCampaign) {
     EXPECT_EQ(saved["difficulty"], difficulty);
     EXPECT_EQ(saved["level"], 1);
     EXPECT_EQ(saved["isTrackingTotalPlayTime"], true);
+    ASSERT_TRUE(RunUntilScene("Intro")) << "a new campaign opens with the intro comic";
+    ClickPath("Canvas/Skip");
     ASSERT_TRUE(RunUntilScene("Game"));
     ASSERT_NE(game::Game::instance, nullptr);
     EXPECT_EQ(CampaignData::difficulty, difficulty);
