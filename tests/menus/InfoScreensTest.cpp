@@ -373,12 +373,7 @@ struct ShotCase {
 
 class InfoScreenshotTest : public InfoScreensTest, public ::testing::WithParamInterface<ShotCase> {
 protected:
-    uint32_t At(engine::Vec2 p) const {
-        const int width = GetParam().width, height = GetParam().height;
-        const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-        const int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF;
-    }
+    uint32_t At(engine::Vec2 p) const { return testsupport::PixelAt(pixels, GetParam().width, GetParam().height, p); }
     std::vector<uint32_t> pixels;
 };
 

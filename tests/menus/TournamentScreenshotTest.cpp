@@ -23,11 +23,7 @@ protected:
                                       ("statuefall-tournament-" + name + "-" + std::to_string(s.width) + "x" +
                                        std::to_string(s.height) + ".png"));
     }
-    uint32_t At(engine::Vec2 p) const {
-        const Shot& s = GetParam();
-        const int x = static_cast<int>(p.x), y = s.height - 1 - static_cast<int>(p.y);
-        return pixels[static_cast<size_t>(y) * s.width + static_cast<size_t>(x)] & 0xFFFFFF;
-    }
+    uint32_t At(engine::Vec2 p) const { return testsupport::PixelAt(pixels, GetParam().width, GetParam().height, p); }
     /// A point just inside the left edge of a widget, half-way up.
     uint32_t InsideLeft(const std::string& path) const {
         const engine::Rect r = Box(path);

@@ -185,10 +185,7 @@ TEST_P(TournamentLadderScreenshotTest, TheBracketFitsTheScreen) {
     const std::vector<uint32_t> pixels = screen.render->ReadPixels();
     screen.render->SaveScreenshot(std::filesystem::temp_directory_path() /
                                   ("statuefall-tournament-ladder-" + std::to_string(width) + "x" + std::to_string(height) + ".png"));
-    const auto at = [&](engine::Vec2 p) {
-        const int x = static_cast<int>(p.x), y = height - 1 - static_cast<int>(p.y);
-        return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFF;
-    };
+    const auto at = [&](engine::Vec2 p) { return testsupport::PixelAt(pixels, width, height, p); };
     TournamentLadder& ladder = Ladder();
     const engine::Rect view = Box(std::string(LADDER) + "/View");
     const engine::Rect panel = Box(std::string(LADDER) + "/NextRound");

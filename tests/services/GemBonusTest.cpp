@@ -143,9 +143,7 @@ protected:
         GemBonusTest::TearDown();
     }
     uint32_t At(const std::vector<uint32_t>& pixels, engine::Vec2 p) const {
-        const int width = GetParam().width;
-        const int x = static_cast<int>(p.x), y = GetParam().height - 1 - static_cast<int>(p.y);
-        return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFF;
+        return testsupport::PixelAt(pixels, GetParam().width, GetParam().height, p);
     }
     static bool Near(uint32_t got, uint32_t want, int tolerance = 12) {
         for (int shift : {16, 8, 0})
