@@ -36,8 +36,12 @@ void MainStatue::Init(Team* newTeam) {
     Statue::Init(newTeam);
     SetUpgrades(this);
     if (team && team->direction == 1) SetupSkinSash();
-    lastSashHealTime = FIRST_SASH_HEAL_TIME;
-    lastSashIncomeUpdate = FIRST_SASH_INCOME_TIME;
+    // Game time runs over the whole process, so the first bonuses count from this
+    // match's start; from the process's start they would be due at once in every match
+    // after the first, paid while the briefing holds the field.
+    const float now = Now();
+    lastSashHealTime = now + FIRST_SASH_HEAL_TIME;
+    lastSashIncomeUpdate = now + FIRST_SASH_INCOME_TIME;
 }
 
 float MainStatue::UpgradeScale() const {

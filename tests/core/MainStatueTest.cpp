@@ -163,28 +163,35 @@ TEST_F(MainStatueTest, TheComputersStatueWearsNoSash) {
 
 TEST_F(MainStatueTest, TheSashPaysFourEveryTenSecondsAndHealsFiveEveryFive) {
     Wear({"Viking", "Viking", "Viking", "Viking", "Viking"});
-    MainStatue* statue = Place();
-    ASSERT_NE(statue, nullptr);
-    game::Team side(nullptr, wall, 1, statue, game::Level::TeamVariables{});
-    ASSERT_TRUE(statue->isAllSameSkin);
-    statue->isPassiveIncomeEnabled = false; // the sash's gold alone
-    side.gold = 0;
-    statue->health = statue->maxHealth - 12.0f;
-    const float start = statue->health;
+    // Game time runs over the whole process: a later match (after 100 s of menus and
+    // matches) is first paid as long after its start as the first one.
+    for (const double before : {0.0, 100.0}) {
+        RunGameSeconds(before);
+        MainStatue* statue = Place();
+        ASSERT_NE(statue, nullptr);
+        game::Team side(nullptr, wall, 1, statue, game::Level::TeamVariables{});
+        ASSERT_TRUE(statue->isAllSameSkin);
+        statue->isPassiveIncomeEnabled = false; // the sash's gold alone
+        side.gold = 0;
+        statue->health = statue->maxHealth - 12.0f;
+        const float start = statue->health;
+        const float t0 = Now();
 
-    // First due at game times 6.5 (heal) and 13 (gold).
-    RunGameSeconds(6.4 - Now());
-    EXPECT_FLOAT_EQ(statue->health, start);
-    RunGameSeconds(0.2);
-    EXPECT_FLOAT_EQ(statue->health, start + 5.0f);
-    RunGameSeconds(12.9 - Now());
-    EXPECT_EQ(side.gold, 0);
-    EXPECT_FLOAT_EQ(statue->health, start + 10.0f);
-    RunGameSeconds(0.2);
-    EXPECT_EQ(side.gold, 4);
-    RunGameSeconds(10.0);
-    EXPECT_EQ(side.gold, 8);
-    EXPECT_FLOAT_EQ(statue->health, statue->maxHealth) << "never above the maximum";
+        // First due 6.5 s (heal) and 13 s (gold) after the statue is set up.
+        RunGameSeconds(t0 + 6.4 - Now());
+        EXPECT_FLOAT_EQ(statue->health, start) << before;
+        RunGameSeconds(0.2);
+        EXPECT_FLOAT_EQ(statue->health, start + 5.0f) << before;
+        RunGameSeconds(t0 + 12.9 - Now());
+        EXPECT_EQ(side.gold, 0) << before;
+        EXPECT_FLOAT_EQ(statue->health, start + 10.0f) << before;
+        RunGameSeconds(0.2);
+        EXPECT_EQ(side.gold, 4) << before;
+        RunGameSeconds(10.0);
+        EXPECT_EQ(side.gold, 8) << before;
+        EXPECT_FLOAT_EQ(statue->health, statue->maxHealth) << "never above the maximum";
+        engine::GameObject::Destroy(&statue->Owner());
+    }
 }
 
 TEST_F(MainStatueTest, WithoutTheSashThereIsNoExtraGoldOrHealing) {
