@@ -142,8 +142,15 @@ void Ai::UpdateBlock() {
 }
 
 bool Ai::NeedsToRunAway() {
-    if (!unit || !unit->team || UserInterface::Selected() == unit) return false;
+    if (!unit || !unit->team) return false;
     const Team& team = *unit->team;
+    // Asked several times a step by every unit: in the attack stance nothing runs home,
+    // and only a flag left from the defend stance needs the controlled unit looked up.
+    if (team.stance == Team::Stance::ATTACK) {
+        if (neededToRunAway && UserInterface::Selected() != unit) neededToRunAway = false;
+        return false;
+    }
+    if (UserInterface::Selected() == unit) return false;
     if (team.stance == Team::Stance::GARRISON) return unit->formationGroup != Formation::Group::GIANTS;
     const float d = static_cast<float>(team.direction);
     const float castleX = team.castle ? team.castle->GetTransform().Position().x : 0.0f;

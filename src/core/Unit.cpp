@@ -431,11 +431,14 @@ void Unit::HideHealthBar() {
 void Unit::UpdateHealthBar() {
     HealthBar* bar = healthBar.Get();
     if (!UserInterface::instance || !bar) return;
+    engine::GameObject& barObject = bar->Owner();
+    const bool hide = std::fabs(health - maxHealth) < 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    // Most bars stay hidden from frame to frame; the status icon under one is settled
+    // as it shows again, before it is ever drawn.
+    if (hide && !barObject.ActiveSelf()) return;
     bar->UpdateStatus(*this);
 
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
-    engine::GameObject& barObject = bar->Owner();
-    const bool hide = std::fabs(health - maxHealth) < 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
     if (hide) {
         barObject.SetActive(false);
         return;

@@ -255,9 +255,9 @@ bool Unit::EndOfGameAnimationUpdate() {
     }
     const Level* level = Level::instance;
     if (!level) return false;
-    engine::Rigidbody2D* body = rigidbody2d.Get();
-    engine::Skeleton* skeleton = GetSkeleton();
     if (level->ShouldRunHome(*this)) {
+        engine::Rigidbody2D* body = rigidbody2d.Get();
+        engine::Skeleton* skeleton = GetSkeleton();
         const float d = team ? static_cast<float>(team->direction) : 1.0f;
         if (body) {
             body->SetLinearDrag(runningDrag);
@@ -276,16 +276,16 @@ bool Unit::EndOfGameAnimationUpdate() {
     }
     if (level->ShouldUnitCheer(*this)) {
         const engine::TrackEntry* current = CurrentEntry(0);
-        if (skeleton && !(current && current->AnimationId() == CHEERING)) {
+        if (GetSkeleton() && !(current && current->AnimationId() == CHEERING)) {
             if (engine::TrackEntry* entry = PlayAnimation(CHEERING, true, 1.0f, 0, false))
                 entry->SetTrackTime(engine::Random::Range(0.0f, 1.0f));
         }
-        if (body) body->SetLinearDrag(staticDrag);
+        if (engine::Rigidbody2D* body = rigidbody2d.Get()) body->SetLinearDrag(staticDrag);
         return true;
     }
     if (level->ShouldUnitStandStill(*this)) {
         if (!standAnimations.empty()) PlayAnimation(standAnimations.front(), true, 1.0f, 0, false);
-        if (body) body->SetLinearDrag(staticDrag);
+        if (engine::Rigidbody2D* body = rigidbody2d.Get()) body->SetLinearDrag(staticDrag);
         return true;
     }
     return false;
@@ -304,7 +304,6 @@ void Unit::FrameStep() {
 
     engine::SkeletonAnimation* animation = skeletonAnimation.Get();
     engine::AnimationState* state = animation ? animation->State() : nullptr;
-    const bool controlled = UserInterface::Selected() == this;
 
     // The arms overlay of the guard on track 1.
     if (state) {
@@ -327,7 +326,7 @@ void Unit::FrameStep() {
         } else {
             const int32_t last = static_cast<int32_t>(blockAnimations.size()) - 1;
             const int32_t column = ai ? ai->colInFormation : 0;
-            const int32_t index = controlled ? 0 : std::clamp(column, 0, last);
+            const int32_t index = UserInterface::Selected() == this ? 0 : std::clamp(column, 0, last);
             if (arms) PlayAnimation(blockAnimations[static_cast<size_t>(index)], true, 1.0f, 1, false);
             else PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);
         }

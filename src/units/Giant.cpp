@@ -92,12 +92,14 @@ void Giant::SetSlotsFromCampaignData(engine::SkeletonAnimation* s) {
 void Giant::UpdateHealthBar() {
     HealthBar* bar = healthBar.Get();
     if (!UserInterface::instance || !bar) return;
+    engine::GameObject& barObject = bar->Owner();
+    // A hidden bar's status icon is settled as the bar shows again.
+    if (health == maxHealth && !barObject.ActiveSelf()) return;
     bar->UpdateStatus(*this);
 
-    engine::GameObject& barObject = bar->Owner();
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
     if (health == maxHealth) {
-        if (barObject.ActiveSelf()) barObject.SetActive(false);
+        barObject.SetActive(false);
         return;
     }
     if (!barObject.ActiveSelf()) {

@@ -15,6 +15,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "interface/UserInterface.h"
 #include "units/Barricade.h"
 #include "TeamFixture.h"
 
@@ -274,6 +275,24 @@ TEST_F(AiTest, RunningHomeInTheDefendStanceHasHysteresis) {
 
     user->stance = Team::Stance::ATTACK;
     EXPECT_FALSE(u->ai->NeedsToRunAway()) << "the attack stance never runs home";
+
+    // A flag raised in the defend stance: the player's own unit keeps it through the
+    // attack stance, any other drops it, and the defend stance starts again from 21.
+    if (!game::UserInterface::instance)
+        engine::GameObject::Create("UserInterface")->AddComponent<game::UserInterface>();
+    for (const bool driven : {true, false}) {
+        user->stance = Team::Stance::DEFEND;
+        u->Owner().GetTransform().SetPosition({30, MID_Y, 0});
+        ASSERT_TRUE(u->ai->NeedsToRunAway());
+        user->stance = Team::Stance::ATTACK;
+        if (driven) game::UserInterface::instance->SetUnitSelected(u);
+        EXPECT_FALSE(u->ai->NeedsToRunAway());
+        EXPECT_EQ(u->ai->neededToRunAway, driven) << (driven ? "driven" : "not driven");
+        game::UserInterface::instance->SetUnitSelected(nullptr);
+        user->stance = Team::Stance::DEFEND;
+        u->Owner().GetTransform().SetPosition({12, MID_Y, 0});
+        EXPECT_EQ(u->ai->NeedsToRunAway(), driven) << "inside the outer line, by the flag kept";
+    }
 
     user->stance = Team::Stance::GARRISON;
     u->Owner().GetTransform().SetPosition({0, MID_Y, 0});

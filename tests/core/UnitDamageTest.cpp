@@ -23,6 +23,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Image.h"
 #include "engine/store/PreferenceStore.h"
+#include "interface/UserInterface.h"
 #include "progress/Skin.h"
 #include "support/MatchFixture.h"
 
@@ -449,6 +450,53 @@ TEST_F(SpawnedUnitTest, ASlowAnimatesAtThreeQuartersForOneSecond) {
     unit->UpdateSlow();
     EXPECT_FLOAT_EQ(Speed(), 1.0f);
     EXPECT_FALSE(unit->IsSlowed());
+}
+
+TEST_F(SpawnedUnitTest, AHiddenBarShowsAgainWithTheStatusOfThatMoment) {
+    if (!game::UserInterface::instance)
+        engine::GameObject::Create("UserInterface")->AddComponent<game::UserInterface>();
+    ASSERT_TRUE(unit->healthBar);
+    engine::GameObject& bar = unit->healthBar->Owner();
+    engine::GameObject* icon = unit->healthBar->statusIndicator.Get();
+    ASSERT_NE(icon, nullptr);
+    engine::Image* image = icon->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const auto hurt = [&] {
+        unit->health = unit->maxHealth * 0.5f;
+        unit->lastHealthChange = static_cast<float>(engine::Time::time());
+    };
+
+    // Slowed and poisoned while whole: the bar stays hidden frame after frame.
+    unit->Slow();
+    unit->poisonPerPeriod = 3;
+    for (int frame = 0; frame < 3; ++frame) unit->UpdateHealthBar();
+    EXPECT_FALSE(bar.ActiveSelf());
+    hurt();
+    unit->UpdateHealthBar();
+    EXPECT_TRUE(bar.ActiveSelf());
+    EXPECT_TRUE(icon->ActiveSelf());
+    EXPECT_EQ(image->sprite.path, "Sprites/Status/Slow");
+
+    // The slow wears off while the bar is hidden again: it shows the poison next.
+    unit->health = unit->maxHealth;
+    unit->UpdateHealthBar();
+    EXPECT_FALSE(bar.ActiveSelf());
+    unit->hasBeenSlowed = false;
+    unit->UpdateHealthBar();
+    hurt();
+    unit->UpdateHealthBar();
+    EXPECT_TRUE(icon->ActiveSelf());
+    EXPECT_EQ(image->sprite.path, "Sprites/Status/Poison");
+
+    // And nothing at all once the poison is cured out of sight.
+    unit->health = unit->maxHealth;
+    unit->UpdateHealthBar();
+    unit->poisonPerPeriod = 0;
+    unit->UpdateHealthBar();
+    hurt();
+    unit->UpdateHealthBar();
+    EXPECT_TRUE(bar.ActiveSelf());
+    EXPECT_FALSE(icon->ActiveSelf());
 }
 
 TEST_F(SpawnedUnitTest, AFreezeEasesToAStandstillThenLetsGo) {
