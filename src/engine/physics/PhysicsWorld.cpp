@@ -386,13 +386,7 @@ void PhysicsWorld::DestroyOwnBody(Collider& c) {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
-    // The caller saw it active and not being destroyed: on is enabled here.
-    if (!c.Enabled()) {
-        if (c.fixture) DestroyFixture(c);
-        c.resolveDirty = true;
-        c.synced = false;
-        return;
-    }
+    // The caller saw it on: enabled, active, not being destroyed.
     const uint64_t version = c.Owner().GetTransform().Version();
     // Untouched since the last write-back: the version it saw then (its body's motion
     // leaves the shape in the body's frame as it was). Every later change of the
@@ -443,12 +437,12 @@ void PhysicsWorld::RebuildCollider(Collider& c, uint64_t version) {
         return;
     }
 
-    Vec2 local[Collider::MAX_POINTS];
-    const int count = c.Outline(local);
+    Vec3 world[Collider::MAX_POINTS];
+    const int count = c.WorldOutline(world);
     assert(count >= 3 && count <= Collider::MAX_POINTS);
     const Frame frame = FrameOf(*frameOf);
     Vec2 points[Collider::MAX_POINTS];
-    for (int i = 0; i < count; ++i) points[i] = frame.ToLocal(transform.TransformPoint(Vec3(local[i])).XY());
+    for (int i = 0; i < count; ++i) points[i] = frame.ToLocal(world[i].XY());
 
     const bool sameBody = c.fixture && c.fixture->GetBody() == target;
     const bool sameKind = sameBody && c.fixture->IsSensor() == c.isTrigger && count == c.pointCount;
@@ -532,6 +526,15 @@ void PhysicsWorld::SyncBeforeStep() {
             rb->syncedVersion = v;
             rb->poseFresh = true;
         }
+        // Nothing the colliders' sync does below moves a body or reads its force.
+        if (rb->force.x != 0 || rb->force.y != 0) {
+            rb->body->ApplyForceToCenter(ToB2(rb->force), true);
+            rb->force = {};
+        }
+        const b2Vec2& p = rb->body->GetPosition();
+        rb->preX = p.x;
+        rb->preY = p.y;
+        rb->preAngle = rb->body->GetAngle();
     }
     for (size_t i = 0; i < s.colliders.size(); ++i) {
         Collider* c = s.colliders[i];
@@ -544,21 +547,18 @@ void PhysicsWorld::SyncBeforeStep() {
             c->synced = false;
             continue;
         }
+        if (!c->Enabled()) { // most units' own colliders: nothing to do but stay off
+            if (c->fixture) DestroyFixture(*c);
+            c->resolveDirty = true;
+            c->synced = false;
+            continue;
+        }
         SyncCollider(*c);
         if (c->fixture && !c->filterOn) SetColliderOn(*c, true); // a fixture left means it is on
     }
-    for (Rigidbody2D* rb : s.bodies) {
-        if (!rb || !rb->body) continue;
-        if (rb->massDirty) rb->ApplyMass();
-        if (rb->force.x != 0 || rb->force.y != 0) {
-            rb->body->ApplyForceToCenter(ToB2(rb->force), true);
-            rb->force = {};
-        }
-        const b2Vec2& p = rb->body->GetPosition();
-        rb->preX = p.x;
-        rb->preY = p.y;
-        rb->preAngle = rb->body->GetAngle();
-    }
+    // After every collider of a body has its shape.
+    for (Rigidbody2D* rb : s.bodies)
+        if (rb && rb->massDirty && rb->body) rb->ApplyMass();
 }
 
 void PhysicsWorld::WriteBack() {
