@@ -23,21 +23,14 @@ void Collider::SetOffset(Vec2 value) {
     shapeDirty = true;
 }
 
-int Collider::WorldOutline(Vec3* points) const {
+Bounds Collider::GetBounds() const {
     Vec2 local[MAX_POINTS];
     const int count = Outline(local);
-    const Transform& transform = Owner().GetTransform();
-    for (int i = 0; i < count; ++i) points[i] = transform.TransformPoint(Vec3(local[i]));
-    return count;
-}
-
-Bounds Collider::GetBounds() const {
-    Vec3 world[MAX_POINTS];
-    const int count = WorldOutline(world);
-    Vec3 lo = world[0];
+    const Transform& transform = GetTransform();
+    Vec3 lo = transform.TransformPoint(Vec3(local[0]));
     Vec3 hi = lo;
     for (int i = 1; i < count; ++i) {
-        const Vec3 p = world[i];
+        const Vec3 p = transform.TransformPoint(Vec3(local[i]));
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), lo.z};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), hi.z};
     }

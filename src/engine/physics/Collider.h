@@ -57,8 +57,6 @@ protected:
     /// Writes the outline in the object's local units (before its transform) and
     /// answers the number of points (3..MAX_POINTS, convex).
     virtual int Outline(Vec2* points) const = 0;
-    /// The outline under the object's world transform; answers the number of points.
-    int WorldOutline(Vec3* points) const;
     /// Subclasses call this when their shape's settings change.
     void ShapeChanged() { shapeDirty = true; }
 

@@ -437,12 +437,12 @@ void PhysicsWorld::RebuildCollider(Collider& c, uint64_t version) {
         return;
     }
 
-    Vec3 world[Collider::MAX_POINTS];
-    const int count = c.WorldOutline(world);
+    Vec2 local[Collider::MAX_POINTS];
+    const int count = c.Outline(local);
     assert(count >= 3 && count <= Collider::MAX_POINTS);
     const Frame frame = FrameOf(*frameOf);
     Vec2 points[Collider::MAX_POINTS];
-    for (int i = 0; i < count; ++i) points[i] = frame.ToLocal(world[i].XY());
+    for (int i = 0; i < count; ++i) points[i] = frame.ToLocal(transform.TransformPoint(Vec3(local[i])).XY());
 
     const bool sameBody = c.fixture && c.fixture->GetBody() == target;
     const bool sameKind = sameBody && c.fixture->IsSensor() == c.isTrigger && count == c.pointCount;
