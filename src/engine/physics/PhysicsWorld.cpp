@@ -125,6 +125,7 @@ struct PhysicsWorld::State {
     PairSet touching;
     std::vector<std::string> layers{"Default"}; // index: filter bit
     uint16 masks[MAX_LAYERS];                   // per layer: the layers it meets
+    uint64_t writtenUpTo = 0; // the newest Transform version the last write-back made
     bool warnedLayers = false;
     bool stepping = false;
     bool releasing = false;
@@ -319,7 +320,7 @@ void PhysicsWorld::ApplyFilter(Collider& c, bool on) {
 
 void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     rb.CheckValues();
-    const Transform& t = rb.GetTransform();
+    const Transform& t = rb.Owner().GetTransform();
     const Vec3 p = t.Position();
     b2BodyDef d;
     switch (rb.bodyType) {
@@ -341,6 +342,7 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     rb.body = state->world.CreateBody(&d);
     rb.syncedVersion = t.Version();
     rb.massDirty = true;
+    rb.poseFresh = false;
     // Colliders below may have been waiting for this body, or static until now.
     rb.Owner().VisitTree(false, [](const GameObject& object) {
         for (const auto& component : object.Components())
@@ -366,9 +368,12 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
 void PhysicsWorld::DestroyFixture(Collider& c) {
     if (!c.fixture) return;
     b2Body* body = c.fixture->GetBody();
-    body->DestroyFixture(c.fixture);
+    body->DestroyFixture(c.fixture); // Box2D resets the body's mass, and so its sweep
     c.fixture = nullptr;
-    if (c.attached) c.attached->massDirty = true;
+    if (c.attached) {
+        c.attached->massDirty = true;
+        c.attached->poseFresh = false;
+    }
     c.attached = nullptr;
     c.synced = false;
 }
@@ -381,14 +386,12 @@ void PhysicsWorld::DestroyOwnBody(Collider& c) {
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
-    if (!c.IsOn()) {
-        if (c.fixture) DestroyFixture(c);
-        c.resolveDirty = true;
-        c.synced = false;
-        return;
-    }
-    const Transform& transform = c.GetTransform();
-    const uint64_t version = transform.Version();
+    // The caller saw it on: enabled, active, not being destroyed.
+    const uint64_t version = c.Owner().GetTransform().Version();
+    // Untouched since the last write-back: the version it saw then (its body's motion
+    // leaves the shape in the body's frame as it was). Every later change of the
+    // Transform, or of one above it, has a newer version than those written back.
+    if (c.synced && version <= state->writtenUpTo) c.seenVersion = version;
     if (!c.resolveDirty && !c.shapeDirty && version == c.seenVersion) {
         c.synced = c.fixture != nullptr;
         return;
@@ -397,7 +400,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 }
 
 void PhysicsWorld::RebuildCollider(Collider& c, uint64_t version) {
-    const Transform& transform = c.GetTransform();
+    const Transform& transform = c.Owner().GetTransform();
     // Which body: the nearest Rigidbody2D's, else a static one of its own. A collider
     // on the same object as its body keeps it until the body goes (which marks it).
     Rigidbody2D* rb = c.attached;
@@ -408,7 +411,7 @@ void PhysicsWorld::RebuildCollider(Collider& c, uint64_t version) {
         DestroyOwnBody(c);
         if (rb->body && rb->world == this) {
             target = rb->body;
-            frameOf = &rb->GetTransform();
+            frameOf = &rb->Owner().GetTransform();
         }
     } else {
         const Vec3 p = transform.Position();
@@ -509,18 +512,29 @@ void PhysicsWorld::SyncBeforeStep() {
     for (size_t i = 0; i < s.bodies.size(); ++i) {
         Rigidbody2D* rb = s.bodies[i];
         if (!rb) continue;
-        if (!rb->IsActiveAndEnabled()) { // marked for destruction: it leaves now
+        // Marked for destruction: it leaves now.
+        if (!rb->Enabled() || !rb->Owner().ActiveInHierarchy() || rb->IsDestroying()) {
             Release(*rb);
             continue;
         }
         if (!rb->body) {
             CreateBody(*rb);
-        } else if (const uint64_t v = rb->GetTransform().Version(); v != rb->syncedVersion) {
-            const Transform& t = rb->GetTransform();
+        } else if (const uint64_t v = rb->Owner().GetTransform().Version(); v != rb->syncedVersion) {
+            const Transform& t = rb->Owner().GetTransform();
             const Vec3 p = t.Position();
             rb->body->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * math::DEG_TO_RAD);
             rb->syncedVersion = v;
+            rb->poseFresh = true;
         }
+        // Nothing the colliders' sync does below moves a body or reads its force.
+        if (rb->force.x != 0 || rb->force.y != 0) {
+            rb->body->ApplyForceToCenter(ToB2(rb->force), true);
+            rb->force = {};
+        }
+        const b2Vec2& p = rb->body->GetPosition();
+        rb->preX = p.x;
+        rb->preY = p.y;
+        rb->preAngle = rb->body->GetAngle();
     }
     for (size_t i = 0; i < s.colliders.size(); ++i) {
         Collider* c = s.colliders[i];
@@ -533,49 +547,47 @@ void PhysicsWorld::SyncBeforeStep() {
             c->synced = false;
             continue;
         }
-        SyncCollider(*c);
-        if (c->fixture && c->filterOn != c->IsOn()) SetColliderOn(*c, c->IsOn());
-    }
-    for (Rigidbody2D* rb : s.bodies) {
-        if (!rb || !rb->body) continue;
-        if (rb->massDirty) rb->ApplyMass();
-        if (rb->force.x != 0 || rb->force.y != 0) {
-            rb->body->ApplyForceToCenter(ToB2(rb->force), true);
-            rb->force = {};
+        if (!c->Enabled()) { // most units' own colliders: nothing to do but stay off
+            if (c->fixture) DestroyFixture(*c);
+            c->resolveDirty = true;
+            c->synced = false;
+            continue;
         }
-        const b2Vec2& p = rb->body->GetPosition();
-        rb->preX = p.x;
-        rb->preY = p.y;
-        rb->preAngle = rb->body->GetAngle();
+        SyncCollider(*c);
+        if (c->fixture && !c->filterOn) SetColliderOn(*c, true); // a fixture left means it is on
     }
+    // After every collider of a body has its shape.
+    for (Rigidbody2D* rb : s.bodies)
+        if (rb && rb->massDirty && rb->body) rb->ApplyMass();
 }
 
 void PhysicsWorld::WriteBack() {
     State& s = *state;
+    s.writtenUpTo = 0;
     for (Rigidbody2D* rb : s.bodies) {
         if (!rb || !rb->body) continue;
+        rb->poseFresh = false; // the step moved its proxies
         const b2Vec2& p = rb->body->GetPosition();
         const float angle = rb->body->GetAngle();
         if (p.x == rb->preX && p.y == rb->preY && angle == rb->preAngle) continue;
-        Transform& t = rb->GetTransform();
+        Transform& t = rb->Owner().GetTransform();
         t.SetPosition({p.x, p.y, t.Position().z});
         if (angle != rb->preAngle) t.SetRotation(angle * math::RAD_TO_DEG);
         rb->syncedVersion = t.Version();
+        s.writtenUpTo = rb->syncedVersion; // each write is newer than all before it
     }
     // A body under a parent that moved follows it (a stuck projectile in its unit).
     for (Rigidbody2D* rb : s.bodies) {
         if (!rb || !rb->body) continue;
-        const Transform& t = rb->GetTransform();
+        const Transform& t = rb->Owner().GetTransform();
         if (const uint64_t v = t.Version(); v != rb->syncedVersion) {
             const Vec3 p = t.Position();
             rb->body->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * math::DEG_TO_RAD);
             rb->syncedVersion = v;
         }
     }
-    // Only bodies moved since the colliders were synced, and a body's own motion
-    // leaves the shape in its frame as it was.
-    for (Collider* c : s.colliders)
-        if (c && c->synced) c->seenVersion = c->GetTransform().Version();
+    // The colliders take the versions written here as seen when they are next synced
+    // (writtenUpTo).
 }
 
 void PhysicsWorld::StepPhysics(float h) {

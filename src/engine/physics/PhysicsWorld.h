@@ -117,6 +117,7 @@ private:
 
     void SyncBeforeStep();
     void CreateBody(Rigidbody2D& body);
+    /// A collider that is on: its fixture follows its Transform and settings.
     void SyncCollider(Collider& collider);
     /// The slow part of SyncCollider: its body, shape and fixture made anew.
     void RebuildCollider(Collider& collider, uint64_t version);

@@ -2,8 +2,10 @@
 
 #include <box2d/box2d.h>
 
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/loop/Log.h"
 #include "engine/object/GameObject.h"
@@ -21,6 +23,9 @@ b2BodyType ToBox2D(Rigidbody2D::BodyType type) {
     }
     return b2_dynamicBody;
 }
+
+/// Equal to the bit (signed zeros and all), as Box2D would store them.
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 } // namespace
 
 Rigidbody2D::~Rigidbody2D() {
@@ -42,6 +47,7 @@ void Rigidbody2D::SetBodyType(BodyType type) {
     // the start of the next step, so the pair's end and new beginning meet in one
     // delivery and cancel out.
     body->SetTransform(body->GetPosition(), body->GetAngle());
+    poseFresh = true;
 }
 
 void Rigidbody2D::SetMass(float value) {
@@ -128,7 +134,11 @@ void Rigidbody2D::SetPosition(Vec2 position) {
     transform.SetPosition({position.x, position.y, transform.Position().z});
     if (!body) return;
     assert(!world->IsStepping());
-    body->SetTransform(b2Vec2(position.x, position.y), body->GetAngle());
+    const b2Vec2& at = body->GetPosition();
+    if (!poseFresh || !Same(at.x, position.x) || !Same(at.y, position.y)) {
+        body->SetTransform(b2Vec2(position.x, position.y), body->GetAngle());
+        poseFresh = true;
+    }
     syncedVersion = transform.Version();
 }
 
@@ -138,10 +148,21 @@ float Rigidbody2D::Rotation() const {
 
 void Rigidbody2D::SetRotation(float degrees) {
     Transform& transform = GetTransform();
-    transform.SetRotation(degrees);
-    if (!body) return;
+    if (!body) {
+        transform.SetRotation(degrees);
+        return;
+    }
     assert(!world->IsStepping());
-    body->SetTransform(body->GetPosition(), degrees * math::DEG_TO_RAD);
+    // A projectile turns to its flight every frame, more often than the body steps: the
+    // same angle again leaves the Transform alone (nothing below it reads a new version)
+    // and Box2D too.
+    if (transform.Parent() || transform.ChildCount() > 0 || !Same(transform.LocalRotation(), degrees))
+        transform.SetRotation(degrees);
+    const float radians = degrees * math::DEG_TO_RAD;
+    if (!poseFresh || !Same(body->GetAngle(), radians)) {
+        body->SetTransform(body->GetPosition(), radians);
+        poseFresh = true;
+    }
     syncedVersion = transform.Version();
 }
 
@@ -160,6 +181,7 @@ void Rigidbody2D::OnDestroy() {
 
 void Rigidbody2D::ApplyMass() {
     massDirty = false;
+    poseFresh = false; // the sweep's centre moves with the mass
     if (!body || body->GetType() != b2_dynamicBody) return;
     float area = 0, inertia = 0;
     b2Vec2 centre(0, 0);

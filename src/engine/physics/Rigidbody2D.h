@@ -130,6 +130,10 @@ private:
     uint64_t syncedVersion = 0; // the Transform version the body stands at
     float preX = 0, preY = 0, preAngle = 0; // the body's pose before the step
     bool massDirty = false;
+    // Since the last step the body was last moved by SetTransform to the pose it has:
+    // moving it there again would change nothing in Box2D (its proxies already hold
+    // that pose's boxes), so such a move can be left out.
+    bool poseFresh = false;
 };
 
 } // namespace engine

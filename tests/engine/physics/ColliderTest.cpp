@@ -184,6 +184,34 @@ TEST_F(ColliderTest, ScaleChangesReshapeWithoutTriggerMessages) {
     EXPECT_NEAR(Box(unit).GetBounds().size.x, 1.5f, 1e-5f);
 }
 
+// A moving unit whose scale changes after its body's motion was written back: at once
+// in a trigger handler of that same step, or in the frame after it. Either way the
+// next step meets with the new shape.
+class ReshapeAfterWriteBackTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReshapeAfterWriteBackTest, AMovingUnitWidenedAfterItsStepReachesWhatTheNewShapeTouches) {
+    const bool inHandler = GetParam();
+    Static("Far", {3, 0}, {1, 1}); // from x = 2.5; the unit's right side is at 0.5, then 2.55
+    Static("Gate", {0, 5}, {1, 1});
+    GameObject* unit = Dynamic("Unit", {0, 0});
+    GameObject* probe = Dynamic("Probe", {0, 8}, {0.2f, 0.2f});
+    Body(unit).SetVelocity({0.5f, 0});
+    Step(2);
+    Body(probe).SetPosition({0, 5});
+    auto widen = [unit] { unit->GetTransform().SetLocalScale({5, 1, 1}); };
+    if (inHandler) Messages(probe).onEnter = [&](auto&, engine::Collider&) { widen(); };
+    Step();
+    ASSERT_EQ(HooksOf("Probe"), Hooks{"enter(Gate)"});
+    EXPECT_EQ(HooksOf("Unit"), Hooks{});
+    if (!inHandler) widen();
+    Step();
+    EXPECT_EQ(HooksOf("Unit"), Hooks{"enter(Far)"});
+    EXPECT_NEAR(Box(unit).GetBounds().Right(), 0.5f + 4 * 0.5f * engine::Time::FIXED_DELTA + 2.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ReshapeAfterWriteBackTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "InATriggerHandler" : "InTheNextFrame"; });
+
 TEST_F(ColliderTest, ColliderWithoutBodyIsStaticAndFollowsItsObject) {
     GameObject* edge = Static("Edge", {0, 0}, {1, 4});
     GameObject* probe = Dynamic("Probe", {10, 0}, {0.2f, 0.2f});

@@ -270,6 +270,31 @@ TEST_F(Rigidbody2DTest, RotationFollowsTheBodyUnlessFixed) {
     EXPECT_NEAR(Body(fixed).Rotation(), 30.0f, 1e-4f);
 }
 
+TEST_F(Rigidbody2DTest, TurningToTheAngleItHasLeavesTheTransformAsItWas) {
+    // A projectile turns along its flight every frame, with more frames than steps.
+    GameObject* arrow = Dynamic("Arrow", {0, 0}, {0.6f, 0.1f}, true);
+    Body(arrow).SetVelocity({3, 1});
+    Step();
+    Body(arrow).SetRotation(20);
+    const uint64_t turned = arrow->GetTransform().Version();
+    Body(arrow).SetRotation(20); // a frame without a step
+    EXPECT_EQ(arrow->GetTransform().Version(), turned);
+    EXPECT_FLOAT_EQ(arrow->GetTransform().Rotation(), 20.0f);
+    Body(arrow).SetRotation(21);
+    EXPECT_NE(arrow->GetTransform().Version(), turned);
+    Step();
+    // After a step the same angle goes to the body again and it still stands there.
+    Body(arrow).SetRotation(21);
+    EXPECT_NEAR(Body(arrow).Rotation(), 21.0f, 1e-4f);
+    EXPECT_NEAR(Body(arrow).Position().x, 2 * 3 * H, 1e-5f);
+
+    // Something hanging on it still hears of every turn (its chain version moves on).
+    GameObject* flame = GameObject::Create("Flame", arrow);
+    const uint64_t before = flame->GetTransform().Version();
+    Body(arrow).SetRotation(21);
+    EXPECT_NE(flame->GetTransform().Version(), before);
+}
+
 TEST_F(Rigidbody2DTest, KinematicChildFollowsItsMovingParent) {
     GameObject* parent = Dynamic("Parent", {0, 0});
     GameObject* child = Kinematic("Child", {1, 0.5f}, {0.2f, 0.2f}, true, parent);
