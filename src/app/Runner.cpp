@@ -274,6 +274,7 @@ int Run(const Options& options) {
     engine::Log::SetLevel(LevelFromName(settings.GetString("log.level", "info")));
     engine::Application::SetEditor(options.dev);
     engine::Log::Info("statuefall ", engine::Application::Version(), " starting", options.dev ? " (development mode)" : "");
+    engine::Log::Info("content from ", folders.content.string());
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
     if (options.level) game::Game::levelToLoad = *options.level;
