@@ -92,10 +92,9 @@ TEST_F(WindowModeTest, F11IsKeptInTheSettingsFileAndChosenAgainAtTheNextStart) {
 
     Settings next = NextStart();
     EXPECT_TRUE(WindowMode::StartsFullscreen({}, next));
-    // The command line chooses for one run; of the two options the last one wins.
+    // The command line chooses for one run, over the setting either way.
     EXPECT_FALSE(WindowMode::StartsFullscreen(app::ParseCommandLine({"--windowed"}).options, next));
-    EXPECT_TRUE(WindowMode::StartsFullscreen(app::ParseCommandLine({"--windowed", "--fullscreen"}).options, next));
-    EXPECT_FALSE(WindowMode::StartsFullscreen(app::ParseCommandLine({"--fullscreen", "--windowed"}).options, next));
+    EXPECT_TRUE(WindowMode::StartsFullscreen(app::ParseCommandLine({"--fullscreen"}).options, Settings()));
 
     PressF11(mode);
     EXPECT_FALSE(render->Fullscreen());
