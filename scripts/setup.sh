@@ -12,6 +12,7 @@ packages=(
     libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fontconfig libfontconfig-dev ca-certificates
+    dpkg-dev file appstream desktop-file-utils
 )
 
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -35,19 +35,35 @@ bool ValidLevelName(const std::string& name) {
 bool LooksLikeOption(const std::string& word) { return word.rfind("--", 0) == 0 || word == "-h"; }
 } // namespace
 
+const std::vector<OptionHelp>& OptionHelps() {
+    static const std::vector<OptionHelp> table = {
+        {"--headless", "", "run without a window or sound"},
+        {"--frames", "N", "stop after N frames"},
+        {"--scene", "NAME", "start the scene NAME instead of the first one"},
+        {"--level", "NAME", "the level the match scene \"Game\" loads (default Level1)"},
+        {"--seed", "N", "seed the random generator"},
+        {"--data-dir", "DIR", "keep saved data, settings and logs under DIR"},
+        {"--content-dir", "DIR", "read the game's content from DIR"},
+        {"--screenshot", "FILE", "save the last frame as a PNG image (with --frames N)"},
+        {"--fullscreen", "", "fill the screen (F11 switches; the last of these two wins)"},
+        {"--windowed", "", "play in a window"},
+        {"--dev", "", "enable the development keys and editor-only behaviour"},
+        {"--help", "", "show this text"},
+        {"--version", "", "show the version"},
+    };
+    return table;
+}
+
 std::string Usage() {
-    return "usage: statuefall [options]\n"
-           "  --headless          run without a window or sound\n"
-           "  --frames N          stop after N frames\n"
-           "  --scene NAME        start the scene NAME instead of the first one\n"
-           "  --level NAME        the level the match scene \"Game\" loads (default Level1)\n"
-           "  --seed N            seed the random generator\n"
-           "  --data-dir DIR      keep saved data, settings and logs under DIR\n"
-           "  --content-dir DIR   read the game's content from DIR\n"
-           "  --screenshot FILE   save the last frame as a PNG image (with --frames N)\n"
-           "  --dev               enable the development keys and editor-only behaviour\n"
-           "  --help              show this text\n"
-           "  --version           show the version\n";
+    constexpr size_t COLUMN = 22;
+    std::string text = "usage: statuefall [options]\n";
+    for (const OptionHelp& option : OptionHelps()) {
+        std::string left = std::string("  ") + option.name;
+        if (*option.value) left += std::string(" ") + option.value;
+        left.append(left.size() < COLUMN ? COLUMN - left.size() : 1, ' ');
+        text += left + option.text + "\n";
+    }
+    return text;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -72,6 +88,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (arg == "--dev") o.dev = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
+        else if (arg == "--fullscreen") o.fullscreen = true;
+        else if (arg == "--windowed") o.fullscreen = false;
         else if (arg == "--frames") {
             if (!value(v)) return result;
             int64_t n = 0;

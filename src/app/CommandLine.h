@@ -21,7 +21,19 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
     std::optional<std::filesystem::path> screenshot; ///< PNG of the last frame, written at exit
+    /// --fullscreen (true) or --windowed (false), the last one given wins; unset: the
+    /// setting "app.fullscreen" decides. Only for this run: the setting is not changed.
+    std::optional<bool> fullscreen;
 };
+
+/// One line of the usage text. The README's and the manual page's lists of options
+/// are checked against this table, so it is the one to change first.
+struct OptionHelp {
+    const char* name;  ///< "--frames"
+    const char* value; ///< "N", or "" for a switch
+    const char* text;
+};
+const std::vector<OptionHelp>& OptionHelps();
 
 struct ParseResult {
     Options options;

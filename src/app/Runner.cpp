@@ -14,6 +14,7 @@
 
 #include "app/DemoTriggerBurst.h"
 #include "app/RegisterGameTypes.h"
+#include "app/WindowMode.h"
 #include "core/Game.h"
 #include "core/Team.h"
 #include "interface/Hud.h"
@@ -148,6 +149,7 @@ std::unique_ptr<engine::RenderSystem> OpenDisplay(const Options& options, const 
     render.height = static_cast<int>(settings.GetInt("app.windowHeight", 720));
     render.title = settings.GetString("app.title", "Statuefall");
     render.headless = options.headless;
+    render.fullscreen = WindowMode::StartsFullscreen(options, settings);
     if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         SayNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return nullptr;
@@ -199,7 +201,8 @@ bool HeadlessRunIsStuck(engine::Engine& engine) {
 // Headless frames have a fixed real delta and never sleep; windowed ones measure real
 // time and pump events. A headless run draws only the frame its screenshot keeps:
 // nobody sees the others, and drawing them cost far more than playing them.
-bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input) {
+bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSystem& render, engine::InputSystem& input,
+             WindowMode& window) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     const int64_t limit = options.frames.value_or(-1);
@@ -218,6 +221,8 @@ bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
                 if (event.type == SDL_QUIT) engine::Application::Quit();
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     input.SetScreenSize(render.Width(), render.Height(), event.window.data1, event.window.data2);
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
+                    window.Resized(event.window.data1, event.window.data2);
                 input.HandleEvent(event);
             }
         }
@@ -237,10 +242,12 @@ bool RunLoop(engine::Engine& engine, const Options& options, engine::RenderSyste
         const Uint64 now = SDL_GetPerformanceCounter();
         engine.Frame(static_cast<float>(static_cast<double>(now - previous) / frequency));
         previous = now;
+        window.Update();
         // Without vsync, hold the frame rate at about 60 per second.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < WINDOW_FRAME_SECONDS) SDL_Delay(static_cast<Uint32>((WINDOW_FRAME_SECONDS - spent) * 1000.0));
     }
+    window.Finish();
     if (options.headless) {
         engine.DrawOnlyWhen(nullptr);
         // The run stopped where nobody could foresee it (a signal, a stuck scene, an
@@ -274,6 +281,7 @@ int Run(const Options& options) {
     engine::Log::SetLevel(LevelFromName(settings.GetString("log.level", "info")));
     engine::Application::SetEditor(options.dev);
     engine::Log::Info("statuefall ", engine::Application::Version(), " starting", options.dev ? " (development mode)" : "");
+    engine::Log::Info("content from ", folders.content.string());
 
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
     if (options.level) game::Game::levelToLoad = *options.level;
@@ -334,8 +342,10 @@ int Run(const Options& options) {
             engine.AddSystem(render.get());
             engine.AddSystem(&audio);
 
+            WindowMode window(*render, engine::Settings::CurrentForChange(), folders.config / "settings.json");
+
             engine.Scenes().LoadScene(firstScene);
-            if (!RunLoop(engine, options, *render, input)) exitCode = EXIT_FAILED;
+            if (!RunLoop(engine, options, *render, input, window)) exitCode = EXIT_FAILED;
             if (options.screenshot && !render->SaveScreenshot(*options.screenshot)) exitCode = EXIT_FAILED;
             if (options.headless) {
                 const std::string sceneName = engine.Scenes().ActiveScene().Name();

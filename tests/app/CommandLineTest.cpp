@@ -57,4 +57,25 @@ TEST(CommandLineTest, GoodAndBadLines) {
     EXPECT_EQ(app::ParseCommandLine({"--level", "Level7"}).options.level, "Level7");
 }
 
+TEST(CommandLineTest, TheLastOfFullscreenAndWindowedWins) {
+    struct ModeCase {
+        std::vector<std::string> arguments;
+        std::optional<bool> fullscreen;
+    };
+    const std::vector<ModeCase> cases = {
+        {{}, std::nullopt},
+        {{"--fullscreen"}, true},
+        {{"--windowed"}, false},
+        {{"--fullscreen", "--headless", "--windowed"}, false},
+        {{"--windowed", "--fullscreen"}, true},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const app::ParseResult result = app::ParseCommandLine(c.arguments);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.options.fullscreen, c.fullscreen);
+    }
+    EXPECT_NE(app::ParseCommandLine({"--fullscreen=yes"}).error.find("unknown option"), std::string::npos);
+}
+
 } // namespace

@@ -119,6 +119,9 @@ std::optional<fs::path> Paths::FindContent(const std::optional<fs::path>& conten
     if (!executableDir.empty()) {
         fs::path folder = WithoutTrailingSeparator(executableDir);
         candidates.push_back(folder / "content");
+#ifdef STATUEFALL_CONTENT_FROM_BINDIR
+        candidates.push_back(folder / STATUEFALL_CONTENT_FROM_BINDIR);
+#endif
     }
     if (!InstalledContentDir().empty()) candidates.push_back(InstalledContentDir());
 

@@ -31,9 +31,10 @@ public:
                            const EnvironmentLookup& environment);
 
     /// The content folder: `--content-dir` when given (and nothing else then), else
-    /// <executableDir>/content, else <executableDir>/../content (the build tree links
-    /// content/ at its top), else the installed data folder. nullopt (logged) when none
-    /// holds a content tree. The answer is absolute.
+    /// <executableDir>/content (the build tree links it there), else the installed
+    /// content as seen from the executable (<executableDir>/../share/statuefall/content,
+    /// wherever the tree was installed), else the installed data folder the build
+    /// named. nullopt (logged) when none holds a content tree. The answer is absolute.
     static std::optional<std::filesystem::path> FindContent(
         const std::optional<std::filesystem::path>& contentDirOption,
         const std::filesystem::path& executableDir);

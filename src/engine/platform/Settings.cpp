@@ -1,7 +1,12 @@
 #include "engine/platform/Settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -126,6 +131,39 @@ std::string ListText(const std::vector<Json>& values) {
         text += value.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     return text;
+}
+
+// Writes `text` to `temporary`, makes it durable and renames it over `file`; the reason
+// when a step fails, "" when all went well.
+std::string ReplaceDurably(const fs::path& file, const fs::path& temporary, const std::string& text) {
+    // The file may hold keys and tokens: private to the player.
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) return std::strerror(errno);
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string reason = n < 0 ? std::strerror(errno) : "nothing written";
+            ::close(descriptor);
+            return reason;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(descriptor) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(descriptor);
+        return reason;
+    }
+    if (::close(descriptor) != 0) return std::strerror(errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return std::strerror(errno);
+    // The rename is made durable with its folder.
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
+        ::fsync(handle);
+        ::close(handle);
+    }
+    return "";
 }
 } // namespace
 
@@ -397,7 +435,55 @@ void Settings::Set(std::string_view key, Json value, bool secret, std::string_vi
     if (!help.empty()) entry.help = std::string(help);
 }
 
+bool Settings::Change(std::string_view key, const Json& value) {
+    auto found = entries.find(key);
+    if (found == entries.end()) {
+        Log::Warning("settings: there is no setting '", key, "' to change");
+        return false;
+    }
+    Entry& entry = found->second;
+    std::optional<Json> accepted = SameType(entry.value, value) ? Accept(entry, value) : std::nullopt;
+    if (!accepted) {
+        Log::Warning("settings: '", key, "' should be ", Expected(entry), "; not changed");
+        return false;
+    }
+    entry.value = std::move(*accepted);
+    return true;
+}
+
+bool Settings::SaveUserValues(const fs::path& file, const Json& values) {
+    Json root = Json::object();
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::optional<Json> old = in ? ParseJson(text, JSON_MAX_DEPTH) : std::nullopt;
+        if (old && old->is_object()) {
+            root = std::move(*old);
+        } else {
+            // Kept rather than lost: the player may have written it by hand.
+            fs::path aside = file;
+            aside += ".damaged";
+            fs::rename(file, aside, error);
+            Log::Warning("settings: ", file.string(), " is no JSON object; ",
+                         error ? "replaced" : "kept as " + aside.string(), ", and written anew");
+        }
+    }
+    for (const auto& [key, value] : values.items()) root[key] = value;
+    const std::string text = root.dump(4, ' ', false, Json::error_handler_t::replace) + "\n";
+
+    fs::path temporary = file;
+    temporary += ".new";
+    const std::string failure = ReplaceDurably(file, temporary, text);
+    if (failure.empty()) return true;
+    Log::Error("settings: cannot write ", file.string(), ": ", failure);
+    ::unlink(temporary.c_str());
+    return false;
+}
+
 const Settings& Settings::Current() { return CurrentSettings(); }
+
+Settings& Settings::CurrentForChange() { return CurrentSettings(); }
 
 void Settings::SetCurrent(Settings settings) { CurrentSettings() = std::move(settings); }
 

@@ -68,8 +68,22 @@ public:
     void Set(std::string_view key, nlohmann::ordered_json value, bool secret = false,
              std::string_view help = "");
 
+    /// Takes a value the player chose while playing (the window's mode or size) for a
+    /// declared key, checked like a value of the player's file; false (logged, without
+    /// the value) when the key is unknown or does not take it.
+    bool Change(std::string_view key, const nlohmann::ordered_json& value);
+
+    /// Writes `values` (an object of key → value) into the player's settings file,
+    /// keeping every other key it holds. The text goes to a temporary file beside it,
+    /// made durable and then renamed over it, so a crash leaves the old file or the new
+    /// one, never half of one. A file that is no JSON object is kept aside as
+    /// "<file>.damaged" (one log line) and a new one written. false (logged) on failure.
+    static bool SaveUserValues(const std::filesystem::path& userFile, const nlohmann::ordered_json& values);
+
     /// The process's settings, set by the application at start (empty before).
     static const Settings& Current();
+    /// The same, for the few values the player changes while playing.
+    static Settings& CurrentForChange();
     static void SetCurrent(Settings settings);
 
 private:

@@ -21,6 +21,9 @@ namespace {
 RenderSystem* current = nullptr;
 // Pixels by which the rasterizer draws overlay shapes up and to the left (see DrawFrame).
 constexpr float OVERLAY_SHIFT = 0.5f;
+// The smallest window the player can make: the lower bounds of the size settings.
+constexpr int MIN_WINDOW_WIDTH = 320;
+constexpr int MIN_WINDOW_HEIGHT = 240;
 } // namespace
 
 struct RenderSystem::Impl {
@@ -33,6 +36,7 @@ struct RenderSystem::Impl {
     int textureWidth = 0, textureHeight = 0;
     int width = 0, height = 0;
     bool frameDrawn = false;
+    bool fullscreen = false;
     std::unique_ptr<RasterDrawContext> raster;
     GeometryDrawContext geometryContext;
     GeometryDrawContext overlayContext;
@@ -122,6 +126,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderSettings& setting
     if (settings.width <= 0 || settings.height <= 0) return fail("the size must be positive");
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
+    impl->fullscreen = settings.fullscreen;
     impl->width = settings.width;
     impl->height = settings.height;
     if (settings.headless) {
@@ -132,9 +137,12 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderSettings& setting
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
         impl->videoStarted = true;
+        const Uint32 fill = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
         impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                        settings.width, settings.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fill);
         if (!impl->window) return fail(std::string("no window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(impl->window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
         const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
@@ -275,6 +283,18 @@ bool RenderSystem::Headless() const { return impl->window == nullptr; }
 SDL_Renderer* RenderSystem::Backend() const { return impl->renderer; }
 SDL_Window* RenderSystem::Window() const { return impl->window; }
 bool RenderSystem::Rasterized() const { return impl->raster != nullptr; }
+
+bool RenderSystem::SetFullscreen(bool fullscreen) {
+    if (impl->window && SDL_SetWindowFullscreen(impl->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error("the window could not ", fullscreen ? "fill the screen: " : "leave full screen: ", SDL_GetError());
+        return false;
+    }
+    impl->fullscreen = fullscreen;
+    Log::Info(fullscreen ? "full screen" : "in a window");
+    return true;
+}
+
+bool RenderSystem::Fullscreen() const { return impl->fullscreen; }
 
 void RenderSystem::AddOverlay(OverlayPass* pass) {
     if (pass && std::find(impl->overlays.begin(), impl->overlays.end(), pass) == impl->overlays.end())

@@ -41,6 +41,9 @@ struct RenderSettings {
     bool headless = true;
     std::string title = "Statuefall";
     bool vsync = true;
+    /// The window fills the screen it opens on (at the desktop's resolution); headless
+    /// this is only remembered.
+    bool fullscreen = false;
     /// AUTO: the rasterizer on a software renderer, SDL_RenderGeometry otherwise.
     Backend backend = Backend::AUTO;
     /// Threads of the rasterizer, the calling one included; 0: one per core (at most 8).
@@ -81,6 +84,11 @@ public:
     bool Headless() const;
     SDL_Renderer* Backend() const;
     SDL_Window* Window() const; ///< null when headless
+    /// Fills the screen or goes back to the window's own size (SDL restores it). Headless
+    /// only the choice is kept, so the picture keeps its size. false (logged) when the
+    /// window cannot change.
+    bool SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
     /// True when the world goes through the software rasterizer.
     bool Rasterized() const;
 

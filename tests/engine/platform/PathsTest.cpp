@@ -197,12 +197,18 @@ TEST(PathsTest, FindsContentInOrder) {
          "--content-dir"},
         {"beside the executable first", {executableDir / "content", root / "install" / "content"}, {},
          std::nullopt, executableDir / "content", nullptr},
+        {"a tree installed under any prefix finds its own content",
+         {root / "install" / "share" / "statuefall" / "content"}, {}, std::nullopt,
+         root / "install" / "share" / "statuefall" / "content", nullptr},
+        {"beside the executable before the installed tree",
+         {executableDir / "content", root / "install" / "share" / "statuefall" / "content"}, {}, std::nullopt,
+         executableDir / "content", nullptr},
         {"nothing beside the executable", {}, {executableDir / "content"}, std::nullopt, lastResort,
          lastResort ? nullptr : "no content tree"},
     };
     for (const ContentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* folder : {"mine", "empty", "install/content", "install/bin/content"}) {
+        for (const char* folder : {"mine", "empty", "install/content", "install/bin/content", "install/share"}) {
             fs::remove_all(root / folder);
         }
         for (const fs::path& tree : c.trees) MakeContentTree(tree);
