@@ -26,11 +26,12 @@ class Font {
 public:
     /// Text textures kept per font; the least recently used goes first.
     static constexpr size_t TEXT_CACHE_SIZE = 256;
-    /// Bytes of cached text pixels over every font (each texel counted with its
-    /// premultiplied copy). A long match fills it early and then stays there.
+    /// Bytes the cached texts' pixels hold over every font (the room of their buffers,
+    /// the premultiplied copy included). A long match fills it early and then stays there.
     static constexpr size_t TEXT_CACHE_BYTES = 4u << 20;
     /// Evicted texts whose room a new text takes over (their textures, cache entries
-    /// and pixel buffers), so a full cache makes new texts without allocating.
+    /// and pixel buffers), so a full cache makes new texts without allocating; their
+    /// textures hold at most half the byte budget besides it.
     static constexpr size_t SPARE_TEXTS = 16;
     /// The bounds in force (the constants above unless a test set others).
     struct Limits {
