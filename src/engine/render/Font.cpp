@@ -55,7 +55,7 @@ struct CacheTotals {
     uint64_t clock = 0;
     Font::Limits limits;
     std::vector<std::shared_ptr<Texture>> spareTextures;
-    size_t spareBytes = 0; // what the spare textures hold, within half the budget
+    size_t spareBytes = 0; // what the spare textures hold
     std::list<std::string> spareUses;
 };
 
@@ -108,7 +108,7 @@ void Font::Forget(std::map<std::string, Entry, std::less<>>::iterator entry) con
     // A texture the frame being recorded still holds waits among the spares until
     // the frame lets go of it (MakeTexture takes only free ones).
     if (texture && totals.spareTextures.size() < SPARE_TEXTS &&
-        totals.spareBytes + texture->HeldBytes() <= totals.limits.bytes / 2) {
+        totals.spareBytes + texture->HeldBytes() <= std::min(SPARE_BYTES, totals.limits.bytes / 2)) {
         if (totals.spareTextures.capacity() < SPARE_TEXTS) totals.spareTextures.reserve(SPARE_TEXTS);
         totals.spareBytes += texture->HeldBytes();
         totals.spareTextures.push_back(std::move(texture));

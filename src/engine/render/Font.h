@@ -31,8 +31,10 @@ public:
     static constexpr size_t TEXT_CACHE_BYTES = 4u << 20;
     /// Evicted texts whose room a new text takes over (their textures, cache entries
     /// and pixel buffers), so a full cache makes new texts without allocating; their
-    /// textures hold at most half the byte budget besides it.
+    /// textures hold at most SPARE_BYTES (and half the byte budget) besides it: a few
+    /// frames' new texts, not a pool that fills over a long match.
     static constexpr size_t SPARE_TEXTS = 16;
+    static constexpr size_t SPARE_BYTES = 256u << 10;
     /// The bounds in force (the constants above unless a test set others).
     struct Limits {
         size_t textsPerFont = TEXT_CACHE_SIZE;
