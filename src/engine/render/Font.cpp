@@ -55,6 +55,7 @@ struct CacheTotals {
     uint64_t clock = 0;
     Font::Limits limits;
     std::vector<std::shared_ptr<Texture>> spareTextures;
+    size_t spareBytes = 0; // what the spare textures hold
     std::list<std::string> spareUses;
 };
 
@@ -87,6 +88,9 @@ void Font::SetCacheLimits(Limits limits) {
     for (const Font* font : Totals().live)
         while (font->lru.size() > limits.textsPerFont) font->Forget(font->texts.find(font->lru.back()));
     TrimTexts();
+    // The spares' room was kept within the old budget.
+    Totals().spareTextures.clear();
+    Totals().spareBytes = 0;
 }
 
 void Font::Forget(std::map<std::string, Entry, std::less<>>::iterator entry) const {
@@ -103,8 +107,10 @@ void Font::Forget(std::map<std::string, Entry, std::less<>>::iterator entry) con
     }
     // A texture the frame being recorded still holds waits among the spares until
     // the frame lets go of it (MakeTexture takes only free ones).
-    if (texture && totals.spareTextures.size() < SPARE_TEXTS) {
+    if (texture && totals.spareTextures.size() < SPARE_TEXTS &&
+        totals.spareBytes + texture->HeldBytes() <= std::min(SPARE_BYTES, totals.limits.bytes / 2)) {
         if (totals.spareTextures.capacity() < SPARE_TEXTS) totals.spareTextures.reserve(SPARE_TEXTS);
+        totals.spareBytes += texture->HeldBytes();
         totals.spareTextures.push_back(std::move(texture));
     }
 }
@@ -230,6 +236,7 @@ std::shared_ptr<Texture> Font::MakeTexture(SDL_Surface* surface, std::string_vie
     std::shared_ptr<Texture> texture = std::move(spares[best]);
     spares[best] = std::move(spares.back());
     spares.pop_back();
+    Totals().spareBytes -= texture->HeldBytes();
     texture->Refill(surface, PREFIX, text);
     return texture;
 }
@@ -263,8 +270,9 @@ std::shared_ptr<Texture> Font::RenderText(std::string_view text, int outline) co
     if (!surface) Log::Warning("text \"", textScratch, "\" could not be rendered: ", TTF_GetError());
     else texture = MakeTexture(surface, textScratch);
 
-    // The straight pixels and the rasterizer's premultiplied copy.
-    const size_t bytes = texture ? 8u * static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) : 0;
+    // What the texture really holds (a refilled one keeps the room of the largest text
+    // it held), so the budget bounds the heap and not just this text's pixels.
+    const size_t bytes = texture ? texture->HeldBytes() : 0;
     if (!totals.spareUses.empty()) {
         lru.splice(lru.begin(), totals.spareUses, totals.spareUses.begin());
         lru.front().assign(keyScratch);

@@ -26,12 +26,15 @@ class Font {
 public:
     /// Text textures kept per font; the least recently used goes first.
     static constexpr size_t TEXT_CACHE_SIZE = 256;
-    /// Bytes of cached text pixels over every font (each texel counted with its
-    /// premultiplied copy). A long match fills it early and then stays there.
+    /// Bytes the cached texts' pixels hold over every font (the room of their buffers,
+    /// the premultiplied copy included). A long match fills it early and then stays there.
     static constexpr size_t TEXT_CACHE_BYTES = 4u << 20;
     /// Evicted texts whose room a new text takes over (their textures, cache entries
-    /// and pixel buffers), so a full cache makes new texts without allocating.
+    /// and pixel buffers), so a full cache makes new texts without allocating; their
+    /// textures hold at most SPARE_BYTES (and half the byte budget) besides it: a few
+    /// frames' new texts, not a pool that fills over a long match.
     static constexpr size_t SPARE_TEXTS = 16;
+    static constexpr size_t SPARE_BYTES = 256u << 10;
     /// The bounds in force (the constants above unless a test set others).
     struct Limits {
         size_t textsPerFont = TEXT_CACHE_SIZE;

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <SDL.h>
@@ -130,6 +131,14 @@ void Texture::DropDevice() const {
 uint32_t Texture::Pixel(int x, int y) const {
     const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
     return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+size_t Texture::HeldBytes() const {
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t bytes = std::max(premultiplied.capacity(), texels) * sizeof(uint32_t);
+    if (!straight.empty()) bytes += straight.capacity() * sizeof(uint32_t);
+    else if (surface) bytes += static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+    return bytes;
 }
 
 const std::vector<uint32_t>& Texture::Premultiplied() const {

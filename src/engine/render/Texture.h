@@ -26,6 +26,9 @@ public:
     void Refill(SDL_Surface* surface, std::string_view namePrefix, std::string_view nameRest);
     /// Texels the premultiplied copy can hold without growing.
     size_t Capacity() const { return premultiplied.capacity(); }
+    /// Bytes the pixels hold, the premultiplied copy counted as made: a refilled
+    /// texture keeps the room of the largest image it ever held.
+    size_t HeldBytes() const;
     /// The PNG with this resource path in ResourceIndex::Current(); loaded once,
     /// null when there is none or it cannot be read (logged once per path).
     static std::shared_ptr<Texture> Load(std::string_view resourcePath);

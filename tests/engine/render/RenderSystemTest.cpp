@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <filesystem>
 
@@ -367,7 +368,8 @@ TEST_F(RenderTest, TheFontComesFromTheSystem) {
 }
 
 TEST_F(RenderTest, TextTexturesAreCachedWithABound) {
-    auto font = engine::Font::Get(20);
+    // Small enough that the count, not the byte budget, is what bounds these texts.
+    auto font = engine::Font::Get(14);
     ASSERT_NE(font, nullptr);
     auto hello = font->RenderText("hello");
     ASSERT_NE(hello, nullptr);
@@ -492,4 +494,30 @@ TEST(FontCacheTest, ALongRunOfNewTextsAtEverySizeStaysWithinTheBounds) {
     held.clear();
     engine::Font::ClearCache();
     EXPECT_EQ(engine::Font::CachedTextBytes(), 0u) << "a closed font's texts leave the count";
+}
+
+// Short texts taking over the room of long ones: the heap they hold stays within the
+// byte budget however long the run, as the count of cached bytes says.
+TEST(FontCacheTest, ShortTextsInTheRoomOfLongOnesStayWithinTheBudget) {
+    if (engine::Font::FindFile(false).empty()) GTEST_SKIP() << "no system font";
+    constexpr size_t BUDGET = 256u << 10;
+    const engine::Font::Limits before = engine::Font::CacheLimits();
+    engine::Font::SetCacheLimits({engine::Font::TEXT_CACHE_SIZE, BUDGET});
+    auto font = engine::Font::Get(20);
+    ASSERT_TRUE(font);
+    font->RenderText("warm")->Premultiplied(); // the face's own glyph tables
+    const size_t heapBefore = mallinfo2().uordblks;
+    // Now and then a long text among short ones, each drawn once as the rasterizer
+    // does (its premultiplied copy made): over the run every room grows to a long one.
+    size_t most = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = i % 8 == 0 ? "a long line of text, number " + std::to_string(i) : std::to_string(i);
+        font->RenderText(text)->Premultiplied();
+        ASSERT_LE(engine::Font::CachedTextBytes(), BUDGET);
+        const size_t now = mallinfo2().uordblks;
+        if (now > heapBefore) most = std::max(most, now - heapBefore);
+    }
+    EXPECT_LE(most, BUDGET * 2) << "the heap the cached texts and their spares hold";
+    engine::Font::SetCacheLimits(before);
+    engine::Font::ClearCache();
 }
