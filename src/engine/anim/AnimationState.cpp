@@ -28,7 +28,7 @@ inline bool AnimationState::PassesNothing(const TrackEntry& entry) {
     const float from = entry.eventMark, to = entry.trackTime, end = entry.animationEnd;
     return entry.aheadKnown && !entry.markInclusive && to >= from && to < entry.aheadAt &&
            entry.aheadLoop == entry.loop && entry.aheadEnd == end &&
-           (!(entry.loop && end > 0) || CycleOf(to, end) == entry.aheadCycle);
+           (!(entry.loop && end > 0) || entry.aheadInCycle || CycleOf(to, end) == entry.aheadCycle);
 }
 
 // TrackEntry ------------------------------------------------------------------------
@@ -250,64 +250,96 @@ void AnimationState::ComputeStart(const TrackEntry& previous, TrackEntry& queued
 
 void AnimationState::Update(float delta) {
     if (!(delta > 0)) delta = 0; // negative or NaN
-    if (deliveryDepth == 0) RecycleRetired();
+    if (deliveryDepth == 0 && !retired.empty()) RecycleRetired();
     const float d = delta * timeScale;
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        std::shared_ptr<TrackEntry>& slot = tracks[i];
-        if (!slot) continue;
+    for (size_t i = 0; i < tracks.size(); ++i) UpdateTrack(i, d);
+}
 
-        if (TrackEntry* current = slot.get(); current->mixingFrom) {
-            TrackEntry& from = *current->mixingFrom;
-            from.trackTime += d * from.timeScale;
-            from.eventMark = from.trackTime; // a fading entry raises nothing
-            current->mixTime += d;
-            if (current->mixTime >= current->mixDuration) {
-                Retire(std::move(current->mixingFrom));
-                current->fromKeyedByThis.clear();
-            }
+void AnimationState::UpdateTrack(size_t i, float d) {
+    std::shared_ptr<TrackEntry>& slot = tracks[i];
+    if (!slot) return;
+
+    if (TrackEntry* current = slot.get(); current->mixingFrom) {
+        TrackEntry& from = *current->mixingFrom;
+        from.trackTime += d * from.timeScale;
+        from.eventMark = from.trackTime; // a fading entry raises nothing
+        current->mixTime += d;
+        if (current->mixTime >= current->mixDuration) {
+            Retire(std::move(current->mixingFrom));
+            current->fromKeyedByThis.clear();
         }
-
-        float remaining = d;
-        for (int handovers = 0;; ++handovers) {
-            TrackEntry& entry = *slot;
-            TrackEntry* next = entry.next.get(); // owned only once it takes over
-            if (!next || handovers >= MAX_HANDOVERS) {
-                entry.trackTime += remaining * entry.timeScale;
-                break;
-            }
-            if (!next->startKnown) ComputeStart(entry, *next);
-            const float rate = entry.timeScale;
-            const bool due = entry.trackTime >= next->startAt ||
-                             (rate > 0 && entry.trackTime + remaining * rate >= next->startAt);
-            if (!due) {
-                entry.trackTime += remaining * rate;
-                break;
-            }
-            if (entry.trackTime < next->startAt) {
-                remaining = std::max(0.0f, remaining - (next->startAt - entry.trackTime) / rate);
-                entry.trackTime = next->startAt;
-            }
-            // The outgoing entry's last events and completion go out with the next apply.
-            CollectEvents(slot);
-            std::shared_ptr<TrackEntry> incoming = std::move(entry.next);
-            std::shared_ptr<TrackEntry> outgoing = std::move(slot);
-            slot = std::move(incoming);
-            if (outgoing->empty && outgoing->mixingFrom) {
-                const float mixTime = outgoing->mixTime, mixDuration = outgoing->mixDuration;
-                BeginMix(*slot, std::move(outgoing->mixingFrom), mixDuration);
-                slot->mixTime = mixTime;
-                Retire(std::move(outgoing));
-            } else if (skeleton.Data().defaultMix > 0 && outgoing->applied && !outgoing->empty) {
-                BeginMix(*slot, std::move(outgoing), skeleton.Data().defaultMix);
-            } else {
-                Retire(std::move(outgoing));
-            }
-            if (slot->next) ComputeStart(*slot, *slot->next);
-        }
-
-        // A faded-out track is truly empty.
-        if (slot->empty && !slot->mixingFrom && !slot->next) Retire(std::move(slot));
     }
+
+    float remaining = d;
+    for (int handovers = 0;; ++handovers) {
+        TrackEntry& entry = *slot;
+        TrackEntry* next = entry.next.get(); // owned only once it takes over
+        if (!next || handovers >= MAX_HANDOVERS) {
+            entry.trackTime += remaining * entry.timeScale;
+            break;
+        }
+        if (!next->startKnown) ComputeStart(entry, *next);
+        const float rate = entry.timeScale;
+        const bool due = entry.trackTime >= next->startAt ||
+                         (rate > 0 && entry.trackTime + remaining * rate >= next->startAt);
+        if (!due) {
+            entry.trackTime += remaining * rate;
+            break;
+        }
+        if (entry.trackTime < next->startAt) {
+            remaining = std::max(0.0f, remaining - (next->startAt - entry.trackTime) / rate);
+            entry.trackTime = next->startAt;
+        }
+        // The outgoing entry's last events and completion go out with the next apply.
+        CollectEvents(slot);
+        std::shared_ptr<TrackEntry> incoming = std::move(entry.next);
+        std::shared_ptr<TrackEntry> outgoing = std::move(slot);
+        slot = std::move(incoming);
+        if (outgoing->empty && outgoing->mixingFrom) {
+            const float mixTime = outgoing->mixTime, mixDuration = outgoing->mixDuration;
+            BeginMix(*slot, std::move(outgoing->mixingFrom), mixDuration);
+            slot->mixTime = mixTime;
+            Retire(std::move(outgoing));
+        } else if (skeleton.Data().defaultMix > 0 && outgoing->applied && !outgoing->empty) {
+            BeginMix(*slot, std::move(outgoing), skeleton.Data().defaultMix);
+        } else {
+            Retire(std::move(outgoing));
+        }
+        if (slot->next) ComputeStart(*slot, *slot->next);
+    }
+
+    // A faded-out track is truly empty.
+    if (slot->empty && !slot->mixingFrom && !slot->next) Retire(std::move(slot));
+}
+
+void AnimationState::Advance(float delta) {
+    if (!(delta > 0)) delta = 0; // negative or NaN
+    if (deliveryDepth == 0 && !retired.empty()) RecycleRetired();
+    const float d = delta * timeScale;
+    // The common frame: entries move on between their keys. A track whose collection
+    // would queue nothing is settled as soon as it is updated (so what is queued keeps
+    // the order of Update then CollectFrameEvents); the others are collected after.
+    bool unsettled = false;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        TrackEntry* entry = tracks[i].get();
+        if (!entry) continue;
+        if (!entry->next && !entry->mixingFrom && !entry->empty) {
+            entry->trackTime += d * entry->timeScale;
+        } else {
+            UpdateTrack(i, d);
+            if (!(entry = tracks[i].get())) continue;
+        }
+        if (entry->empty) {
+            entry->applied = true;
+        } else if (PassesNothing(*entry)) {
+            entry->eventMark = entry->trackTime;
+            entry->applied = true;
+        } else {
+            unsettled = true;
+        }
+    }
+    // A settled entry passes nothing again here: the pass only collects the rest.
+    if (unsettled) CollectFrameEvents();
 }
 
 void AnimationState::ApplyEntry(TrackEntry& entry, float alpha, bool attachments) {
@@ -440,7 +472,11 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& shared) {
             if (cycle == last) notice(base + end);
         }
         entry.aheadCycle = last;
+        // Track times only grow from here until a full collection runs again, so when
+        // the last one short of `ahead` is still in this cycle, every one is.
+        entry.aheadInCycle = CycleOf(std::nextafter(ahead, -std::numeric_limits<float>::infinity()), end) == last;
     } else {
+        entry.aheadInCycle = false;
         for (const EventKey& key : keys) {
             if (key.time > end) break;
             if (passes(key.time, true)) pending.push_back({shared, &key, key.time});
@@ -455,7 +491,7 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& shared) {
     entry.aheadAt = ahead;
 }
 
-void AnimationState::DeliverEvents() {
+void AnimationState::DeliverPending() {
     // A listener's own apply queues its events; this outer delivery sends them.
     if (deliveryDepth > 0) return;
     ++deliveryDepth;

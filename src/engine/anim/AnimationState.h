@@ -93,6 +93,9 @@ public:
     uint64_t TrackChanges() const { return trackChanges; }
 
     void Update(float delta);
+    /// Update, then CollectFrameEvents, at the cost of one pass on a frame that raises
+    /// nothing (an owner that poses lazily advances by this every frame).
+    void Advance(float delta);
     /// ApplyPose, then the skeleton's world transforms, then DeliverEvents.
     void Apply();
     /// Poses the skeleton and collects the events, without delivering them.
@@ -102,7 +105,9 @@ public:
     void CollectFrameEvents();
     void ApplyPoseOnly();
     /// Delivers the collected events and completions to the listeners.
-    void DeliverEvents();
+    void DeliverEvents() {
+        if (!pending.empty()) DeliverPending();
+    }
 
     /// Listeners, called during DeliverEvents.
     Event<TrackEntry&, const AnimationEvent&> onEvent;
@@ -120,6 +125,8 @@ private:
     void SetCurrent(int track, std::shared_ptr<TrackEntry> entry, bool interrupt);
     void BeginMix(TrackEntry& to, std::shared_ptr<TrackEntry> from, float duration);
     void ComputeStart(const TrackEntry& previous, TrackEntry& queued) const;
+    void UpdateTrack(size_t track, float delta);
+    void DeliverPending();
     void Retire(std::shared_ptr<TrackEntry> entry);
     void ApplyEntry(TrackEntry& entry, float alpha, bool attachments);
     void ApplyMixingFrom(TrackEntry& to, float mix);

@@ -61,21 +61,6 @@ float Bezier(const float b[4], float x) {
     return coordinate(b[1], b[3], t);
 }
 
-void Evaluate(const Controller::Track& track, float time, int count, float out[4]) {
-    const auto& keys = track.keys;
-    auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                  [](float t, const Controller::Key& k) { return t < k.time; });
-    const Controller::Key& a = after == keys.begin() ? keys.front() : *(after - 1);
-    if (after == keys.begin() || after == keys.end() || a.curve == Controller::Curve::STEPPED) {
-        std::copy(a.value, a.value + count, out);
-        return;
-    }
-    const Controller::Key& b = *after;
-    float f = (time - a.time) / (b.time - a.time);
-    if (a.curve == Controller::Curve::BEZIER) f = Bezier(a.bezier, f);
-    for (int i = 0; i < count; ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * f;
-}
-
 double PoseTime(const Controller::State& state, double time) {
     if (state.length <= 0) return 0;
     if (state.loop) return std::fmod(time, static_cast<double>(state.length));
@@ -124,6 +109,11 @@ void Animator::Reset(const std::shared_ptr<const AnimatorController>& data) cons
     run.pose.assign(bindings * 4, 0);
     run.written.assign(bindings, 0);
     run.poseZ.assign(bindings, 0);
+    size_t tracks = 0;
+    if (data)
+        for (const auto& layer : data->Layers())
+            for (const auto& state : layer.states) tracks = std::max(tracks, state.tracks.size());
+    run.segments.assign(tracks, Segment{});
     ResetPlay();
 }
 
@@ -465,14 +455,54 @@ void Animator::SamplePose() {
     }
 }
 
+Animator::Segment Animator::Locate(const AnimatorController::Track& track, float time) {
+    const auto& keys = track.keys;
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const AnimatorController::Key& k) { return t < k.time; });
+    Segment at;
+    at.key = after == keys.begin() ? 0 : static_cast<size_t>(after - keys.begin()) - 1;
+    const AnimatorController::Key& a = keys[at.key];
+    at.hold = after == keys.begin() || after == keys.end() || a.curve == AnimatorController::Curve::STEPPED;
+    if (at.hold) return at;
+    const AnimatorController::Key& b = *after;
+    at.f = (time - a.time) / (b.time - a.time);
+    if (a.curve == AnimatorController::Curve::BEZIER) at.f = Bezier(a.bezier, at.f);
+    return at;
+}
+
+void Animator::Evaluate(const AnimatorController::Track& track, const Segment& at, int count, float out[4]) {
+    const AnimatorController::Key& a = track.keys[at.key];
+    if (at.hold) {
+        std::copy(a.value, a.value + count, out);
+        return;
+    }
+    const AnimatorController::Key& b = track.keys[at.key + 1];
+    for (int i = 0; i < count; ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * at.f;
+}
+
 void Animator::SampleState(const AnimatorController::State& state, const StatePlay& play, float weight) {
-    const float time = static_cast<float>(PoseTime(state, play.time));
-    for (const auto& track : state.tracks) {
+    // Tracks keyed in step share one search and one easing; a constant track needs neither.
+    bool timed = false;
+    float time = 0;
+    for (size_t t = 0; t < state.tracks.size(); ++t) {
+        const auto& track = state.tracks[t];
         const Property property = run.data->Bindings()[track.binding].property;
         if (property == Property::METHOD) continue;
         const int count = ComponentCount(property);
         float value[4];
-        Evaluate(track, time, count, value);
+        if (track.constant) {
+            std::copy(track.keys.front().value, track.keys.front().value + count, value);
+        } else {
+            Segment& at = run.segments[t];
+            if (track.sameTiming >= 0) {
+                at = run.segments[static_cast<size_t>(track.sameTiming)];
+            } else {
+                if (!timed) time = static_cast<float>(PoseTime(state, play.time));
+                timed = true;
+                at = Locate(track, time);
+            }
+            Evaluate(track, at, count, value);
+        }
         float* pose = &run.pose[track.binding * 4];
         const bool blend = run.written[track.binding] && weight < 1;
         for (int i = 0; i < count; ++i) {

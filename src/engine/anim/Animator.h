@@ -139,6 +139,13 @@ private:
         std::shared_ptr<const AnimatorTargets::ColorAccess> color;
         std::shared_ptr<const AnimatorTargets::FillAccess> fill;
     };
+    /// Where a time falls among a track's keys: the key in effect and, unless it holds
+    /// there, the eased step towards the next one.
+    struct Segment {
+        size_t key = 0;
+        bool hold = true;
+        float f = 0;
+    };
     struct PendingEvent {
         double time;
         const AnimatorController::Key* key;
@@ -159,6 +166,7 @@ private:
         std::vector<uint8_t> poseZ;
         std::vector<PendingEvent> events;
         std::vector<PendingEvent> layerEvents;
+        std::vector<Segment> segments; ///< per track of the state being sampled
         std::set<std::string> logged;
     };
 
@@ -179,6 +187,8 @@ private:
     void Fire(int layer, int transition);
     void SamplePose();
     void SampleState(const AnimatorController::State& state, const StatePlay& play, float weight);
+    static Segment Locate(const AnimatorController::Track& track, float time);
+    static void Evaluate(const AnimatorController::Track& track, const Segment& at, int count, float out[4]);
     void WritePose();
     GameObject* Target(int binding);
     GameObject* FindTarget(const std::string& path) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -201,12 +202,53 @@ private:
                     state.tracks.push_back(std::move(track));
                 }
         }
+        FindSharedWork(state);
         state.length = lastKey;
         if (ReadOptional(j, "length", place, state.length) && state.length < 0) {
             Bad(Join(place, "length"), "is negative; 0 is used");
             state.length = 0;
         }
         out.layers[layerIndex].states.push_back(std::move(state));
+    }
+
+    /// Marks the tracks that sampling can read without a search or an easing of their own.
+    void FindSharedWork(AnimatorController::State& state) const {
+        auto sampled = [&](const AnimatorController::Track& t) {
+            return out.bindings[t.binding].property != AnimatorController::Property::METHOD;
+        };
+        for (size_t i = 0; i < state.tracks.size(); ++i) {
+            AnimatorController::Track& track = state.tracks[i];
+            if (!sampled(track)) continue;
+            track.constant = IsConstant(track.keys);
+            if (track.constant) continue;
+            for (size_t k = 0; k < i && track.sameTiming < 0; ++k) {
+                const AnimatorController::Track& other = state.tracks[k];
+                if (sampled(other) && !other.constant && other.sameTiming < 0 && SameTiming(other.keys, track.keys))
+                    track.sameTiming = static_cast<int>(k);
+            }
+        }
+    }
+
+    /// Interpolating between equal values gives that value back exactly, except from a
+    /// negative zero (-0 + 0 is +0), so those keep being evaluated.
+    static bool IsConstant(const std::vector<AnimatorController::Key>& keys) {
+        for (const auto& key : keys)
+            for (float v : key.value)
+                if (!std::isfinite(v) || (v == 0 && std::signbit(v))) return keys.size() == 1;
+        for (const auto& key : keys)
+            if (std::memcmp(key.value, keys.front().value, sizeof key.value) != 0) return false;
+        return true;
+    }
+
+    static bool SameTiming(const std::vector<AnimatorController::Key>& a, const std::vector<AnimatorController::Key>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].time != b[i].time || a[i].curve != b[i].curve) return false;
+            if (a[i].curve == AnimatorController::Curve::BEZIER &&
+                std::memcmp(a[i].bezier, b[i].bezier, sizeof a[i].bezier) != 0)
+                return false;
+        }
+        return true;
     }
 
     bool ReadTrack(const Json& j, const std::string& place, AnimatorController::Track& track) {

@@ -115,6 +115,11 @@ public:
         int binding = -1;      ///< index into Bindings()
         bool hasZ = false;     ///< position and scale keys give z
         std::vector<Key> keys; ///< sorted by time
+        /// Every key holds the same value, so the track reads it at any time.
+        bool constant = false;
+        /// An earlier track of the same state whose keys fall at the same times with
+        /// the same curves (the eased step between two keys is the same), or -1.
+        int sameTiming = -1;
     };
     /// One animated (target, property) pair, shared by every state that keys it.
     struct Binding {

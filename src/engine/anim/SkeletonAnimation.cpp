@@ -47,8 +47,7 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
 
 void SkeletonAnimation::Update(float delta) {
     if (!skeleton) return;
-    state->Update(delta * timeScale);
-    state->CollectFrameEvents();
+    state->Advance(delta * timeScale);
     poseDirty = true;
     state->DeliverEvents();
 }

@@ -73,6 +73,8 @@ private:
     float aheadEnd = 0;
     float aheadCycle = 0;
     float aheadAt = 0;
+    /// Every track time from the mark up to `aheadAt` lies in cycle `aheadCycle`.
+    bool aheadInCycle = false;
     bool applied = false;
     /// Attachment keys apply when the key in effect changes (or after a jump), so
     /// attachments that code set stay until the animation reaches its next key.

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationState.h"
 
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -269,6 +270,141 @@ INSTANTIATE_TEST_SUITE_P(
                         [](TrackEntry& e) { e.animationEnd = 2.0f; }, {0.5f, 0.5f, 0.5f},
                         {"complete:Walk", "Start@0"}}),
     [](const ::testing::TestParamInfo<EntryChangeCase>& info) { return std::string(info.param.name); });
+
+// An owner that poses lazily advances with Advance; whatever the tracks hold, each
+// frame must raise, and leave the entries, exactly as Update then CollectFrameEvents.
+struct AdvanceCase {
+    const char* name;
+    int frames;
+    std::function<void(engine::AnimationState&, int frame)> act; ///< before each frame's advance
+};
+
+class AdvanceTest : public ::testing::TestWithParam<AdvanceCase> {};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+float FrameDelta(int frame) { return frame % 7 == 3 ? 0.05f : 1.0f / 60.0f; } // uneven now and then
+
+TEST_P(AdvanceTest, RaisesWhatUpdateThenCollectRaise) {
+    const AdvanceCase& c = GetParam();
+    Rig split, fused;
+    EventLog splitLog(split.state), fusedLog(fused.state);
+    size_t raised = 0;
+    for (int frame = 0; frame < c.frames; ++frame) {
+        c.act(split.state, frame);
+        c.act(fused.state, frame);
+        const float delta = FrameDelta(frame);
+        split.state.Update(delta);
+        split.state.CollectFrameEvents();
+        split.state.DeliverEvents();
+        fused.state.Advance(delta);
+        fused.state.DeliverEvents();
+        const Lines expected = splitLog.Take();
+        raised += expected.size();
+        ASSERT_EQ(fusedLog.Take(), expected) << "frame " << frame;
+        ASSERT_EQ(fused.state.TrackCount(), split.state.TrackCount());
+        for (int track = 0; track < split.state.TrackCount(); ++track) {
+            const TrackEntry* a = split.state.GetCurrent(track);
+            const TrackEntry* b = fused.state.GetCurrent(track);
+            ASSERT_EQ(a == nullptr, b == nullptr) << "frame " << frame << ", track " << track;
+            if (!a) continue;
+            EXPECT_EQ(b->AnimationName(), a->AnimationName());
+            EXPECT_TRUE(SameBits(b->TrackTime(), a->TrackTime())) << "frame " << frame << ", track " << track;
+            EXPECT_TRUE(SameBits(b->MixTime(), a->MixTime()));
+            EXPECT_EQ(b->Next() != nullptr, a->Next() != nullptr);
+        }
+    }
+    EXPECT_GT(raised, 0u) << "the script raises something to compare";
+    split.state.ApplyPoseOnly();
+    fused.state.ApplyPoseOnly();
+    for (const char* bone : {"hip", "leg", "upperarm", "forearm"})
+        EXPECT_TRUE(SameBits(fused.Rotation(bone), split.Rotation(bone))) << bone;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnimationState, AdvanceTest,
+    ::testing::Values(
+        AdvanceCase{"LoopsOnTwoTracks", 400,
+                    [](engine::AnimationState& s, int frame) {
+                        if (frame == 0) s.SetAnimation(0, "Walk", true);
+                        if (frame == 0) s.SetAnimation(2, "Attack", true);
+                        if (frame == 90) s.ClearTrack(2);
+                    }},
+        AdvanceCase{"QueuesMixesAndFades", 400,
+                    [](engine::AnimationState& s, int frame) {
+                        if (frame == 0) s.SetAnimation(0, "Walk", true);
+                        if (frame == 40) {
+                            s.SetAnimation(0, "Attack", false)->mixDuration = 0.2f;
+                            s.AddAnimation(0, "Walk", true);
+                            s.AddAnimation(1, "Attack", false, 0.3f);
+                        }
+                        if (frame == 150) s.SetEmptyAnimation(0, 0.3f);
+                        if (frame == 160) s.AddAnimation(0, "Attack", false, 0.2f);
+                        if (frame == 260) s.AddAnimation(0, "Walk", true);
+                    }},
+        AdvanceCase{"EntriesChangedBetweenFrames", 500,
+                    [](engine::AnimationState& s, int frame) {
+                        if (frame == 0) s.SetAnimation(0, "Walk", true);
+                        TrackEntry* e = s.GetCurrent(0);
+                        if (frame == 50) e->timeScale = 0;
+                        if (frame == 80) e->timeScale = 1.5f;
+                        if (frame == 120) e->SetTrackTime(0.5f);
+                        if (frame == 170) e->loop = false;
+                        if (frame == 240) e->loop = true;
+                        if (frame == 300) e->animationEnd = 0.7f;
+                        if (frame == 360) s.timeScale = 0;
+                        if (frame == 380) s.timeScale = 2;
+                        if (frame == 420) e->SetTrackTime(3.0f);
+                    }},
+        AdvanceCase{"ListenerReplacesTheTrack", 400,
+                    [](engine::AnimationState& s, int frame) {
+                        if (frame != 0) return;
+                        s.SetAnimation(0, "Attack", true);
+                        s.onEvent.AddListener([&s](TrackEntry&, const engine::AnimationEvent& e) {
+                            if (e.name == "Hit") s.SetAnimation(1, "Walk", false);
+                            if (e.name == "Step") s.AddAnimation(1, "Attack", false);
+                        });
+                    }},
+        AdvanceCase{"HandOverBesideAnEventBelow", 120,
+                    [](engine::AnimationState& s, int frame) {
+                        if (frame == 0) {
+                            s.SetAnimation(0, "Walk", true);
+                            s.SetAnimation(1, "Attack", false);
+                            s.AddAnimation(1, "Walk", true);
+                        }
+                        // The walk below completes in the frame the attack hands over.
+                        const TrackEntry* attack = s.GetCurrent(1);
+                        if (attack->AnimationName() == "Attack" && attack->TrackTime() < 0.6f &&
+                            attack->TrackTime() + FrameDelta(frame) >= 0.6f)
+                            s.GetCurrent(0)->SetTrackTime(0.999f);
+                    }},
+        AdvanceCase{"FarIntoALoop", 400,
+                    [](engine::AnimationState& s, int frame) {
+                        if (frame == 0) s.SetAnimation(0, "Attack", true)->SetTrackTime(6000.05f);
+                    }}),
+    [](const ::testing::TestParamInfo<AdvanceCase>& info) { return std::string(info.param.name); });
+
+TEST(AnimationStateTest, LoopFarIntoItsTimeRaisesEveryCycle) {
+    // Half an hour into a loop the track time has coarse float steps: no frame may skip a
+    // key or a completion at a cycle's end, nor raise one twice.
+    constexpr int CYCLES_IN = 3000;
+    Rig rig;
+    EventLog log(rig.state);
+    TrackEntry* attack = rig.state.SetAnimation(0, "Attack", true);
+    const float start = static_cast<float>(CYCLES_IN) * attack->animationEnd + 0.05f;
+    attack->SetTrackTime(start);
+    for (int frame = 0; frame < 3600; ++frame) {
+        rig.state.Advance(1.0f / 60.0f);
+        rig.state.DeliverEvents();
+    }
+    const Lines lines = log.Take();
+    const Lines cycle = {"Sound@0.1", "Hit@0.3", "complete:Attack"};
+    ASSERT_GT(lines.size(), 90u);
+    for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], cycle[i % 3]) << "line " << i;
+    const float end = attack->animationEnd;
+    const float cycles = std::floor(attack->TrackTime() / end) - std::floor(start / end);
+    EXPECT_EQ(lines.size() / 3, static_cast<size_t>(cycles));
+}
 
 TEST(AnimationStateTest, EventsCarryTheirKeyValuesOrTheDefinitionDefaults) {
     Rig rig;

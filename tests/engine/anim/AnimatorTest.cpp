@@ -1,5 +1,8 @@
 // The animator: transitions, triggers, exit times, property tracks, method keys,
 // scaled and unscaled updates, and what happens with names that match nothing.
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,6 +400,92 @@ TEST_F(AnimatorTest, TracksSetTheirPropertiesOverTime) {
         EXPECT_NEAR(tint->fill, c.fill, 1e-4);
         EXPECT_EQ(glow->ActiveSelf(), c.glowActive);
     }
+}
+
+TEST_F(AnimatorTest, TracksSampledTogetherWriteWhatEachWritesAlone) {
+    // Tracks keyed at the same times with the same curves share their easing, and a
+    // track holding one value is read without a search: neither may move a value by
+    // a bit, in a loop, across jumps, or inside a blend.
+    const std::vector<std::string> tracks = {
+        R"({"target": "A", "property": "scale", "keys": [{"time": 0, "value": 0.3, "curve": "ease"},
+            {"time": 0.15, "value": 1.2, "curve": "ease"}, {"time": 0.6, "value": 0.6}]})",
+        R"({"target": "A", "property": "alpha", "keys": [{"time": 0, "value": 1, "curve": "ease"},
+            {"time": 0.35, "value": 0.9, "curve": "ease"}, {"time": 0.6, "value": 0}]})",
+        R"({"target": "B", "property": "scale", "keys": [{"time": 0, "value": [0.7, 0.2], "curve": "ease"},
+            {"time": 0.15, "value": [1.9, 1.3], "curve": "ease"}, {"time": 0.6, "value": [0.1, 0.4]}]})",
+        R"({"target": "B", "property": "alpha", "keys": [{"time": 0, "value": 0.2, "curve": "ease"},
+            {"time": 0.35, "value": 0.8, "curve": "ease"}, {"time": 0.6, "value": 0.05}]})",
+        R"({"target": "C", "property": "position", "keys": [{"time": 0, "value": [0, 0], "curve": [0.2, 0.6, 0.6, 1]},
+            {"time": 0.6, "value": [0.3, -0.7]}]})",
+        R"({"target": "D", "property": "scale", "keys": [{"time": 0, "value": [2, 3], "curve": "ease"},
+            {"time": 0.3, "value": [2, 3], "curve": "stepped"}, {"time": 0.5, "value": [2, 3]}]})",
+        R"({"target": "E", "property": "position", "keys": [{"time": 0.1, "value": [-0.0, 1, 4], "curve": "ease"},
+            {"time": 0.4, "value": [-0.0, 1, 4]}]})",
+        R"({"target": "E", "property": "fill", "keys": [{"time": 0.05, "value": 0.25, "curve": "stepped"},
+            {"time": 0.2, "value": 0.75}, {"time": 0.45, "value": 0.5, "curve": [0.1, 0.9, 0.3, 0.2]}, {"time": 0.6, "value": 0.9}]})",
+    };
+    auto controller = [](const std::string& list) {
+        return R"({"parameters": [{"name": "Go", "type": "trigger"}], "states": [
+            {"name": "Play", "loop": true, "length": 0.6, "tracks": [)" + list + R"(]},
+            {"name": "Still", "length": 1, "tracks": [{"target": "A", "property": "scale", "keys": [{"time": 0, "value": 1}]}]}],
+            "transitions": [{"from": "Play", "to": "Still", "duration": 0.3, "conditions": [{"parameter": "Go"}]}]})";
+    };
+    struct Figure {
+        GameObject* root;
+        Animator* animator;
+    };
+    auto makeFigure = [&](const std::string& name, const std::string& list) {
+        GameObject* root = GameObject::Create(name);
+        for (const char* part : {"A", "B", "C", "D", "E"}) GameObject::Create(part, root)->AddComponent<Tint>();
+        return Figure{root, Make(controller(list), root)};
+    };
+    std::string all;
+    for (const auto& t : tracks) all += (all.empty() ? "" : ",") + t;
+    Figure together = makeFigure("Together", all);
+    std::vector<Figure> alone;
+    for (size_t i = 0; i < tracks.size(); ++i) alone.push_back(makeFigure("Alone" + std::to_string(i), tracks[i]));
+
+    // The one value a track writes, as its bits.
+    auto written = [](const GameObject& figure, const std::string& track) {
+        const auto json = *engine::ParseJson(track);
+        const GameObject* part = figure.FindChild(json["target"].get<std::string>());
+        const std::string property = json["property"];
+        std::vector<float> v;
+        const Vec3 p = part->GetTransform().LocalPosition(), s = part->GetTransform().LocalScale();
+        if (property == "position") v = {p.x, p.y, p.z};
+        if (property == "scale") v = {s.x, s.y, s.z};
+        if (property == "alpha") v = {part->GetComponent<Tint>()->colour.a};
+        if (property == "fill") v = {part->GetComponent<Tint>()->fill};
+        std::vector<uint32_t> bits(v.size());
+        std::memcpy(bits.data(), v.data(), v.size() * sizeof(float));
+        return bits;
+    };
+    auto check = [&](int step) {
+        for (size_t i = 0; i < tracks.size(); ++i)
+            ASSERT_EQ(written(*together.root, tracks[i]), written(*alone[i].root, tracks[i]))
+                << "track " << i << ", step " << step;
+    };
+    auto all_ = [&](const std::function<void(Animator&)>& act) {
+        act(*together.animator);
+        for (auto& f : alone) act(*f.animator);
+    };
+    for (int step = 0; step < 150; ++step) {
+        const float seconds = step % 5 == 2 ? 0.043f : 1.0f / 60.0f;
+        if (step == 60) all_([](Animator& a) { a.Play("Play", 0.7f); });
+        if (step == 90) all_([](Animator& a) { a.Play("Play", 0.05f); });
+        if (step == 120) all_([](Animator& a) { a.SetTrigger("Go"); });
+        all_([seconds](Animator& a) { a.Advance(seconds); });
+        check(step);
+    }
+    EXPECT_FLOAT_EQ(together.root->FindChild("D")->GetTransform().LocalScale().y, 3) << "the constant track was written";
+
+    // Between two keys of -0 the interpolation has always given +0.
+    Figure zero = makeFigure("Zero", tracks[6]);
+    zero.animator->Play("Play", 0.25f / 0.6f);
+    zero.animator->Advance(0);
+    const Vec3 e = zero.root->FindChild("E")->GetTransform().LocalPosition();
+    EXPECT_FLOAT_EQ(e.y, 1);
+    EXPECT_FALSE(std::signbit(e.x));
 }
 
 TEST_F(AnimatorTest, ColourTrackReachesARenderer) {
