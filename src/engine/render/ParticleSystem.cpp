@@ -95,18 +95,22 @@ void ParticleSystem::Spawn() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
-    Vec2 gravity{0, -GRAVITY * gravityModifier};
-    if (simulationSpace == Space::LOCAL && gravityModifier != 0) gravity = InverseLinear(LocalToWorld(), gravity);
-    size_t kept = 0;
-    for (Particle& p : particles) {
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
-        particles[kept++] = p;
+    // Most systems of a battle wait in their pooled effects with nothing alive; the
+    // gravity in their own frame (a world matrix) is worked out only for particles.
+    if (!particles.empty()) {
+        Vec2 gravity{0, -GRAVITY * gravityModifier};
+        if (simulationSpace == Space::LOCAL && gravityModifier != 0) gravity = InverseLinear(LocalToWorld(), gravity);
+        size_t kept = 0;
+        for (Particle& p : particles) {
+            p.age += dt;
+            if (p.age >= p.lifetime) continue;
+            p.velocity += gravity * dt;
+            p.position += p.velocity * dt;
+            p.rotation += p.spin * dt;
+            particles[kept++] = p;
+        }
+        particles.resize(kept);
     }
-    particles.resize(kept);
 
     if (!playing) return;
     double emitTime = dt;
