@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: optimised (preset "default"), then in the debug
-# build with AddressSanitizer and UndefinedBehaviorSanitizer (preset "debug").
+# build with AddressSanitizer and UndefinedBehaviorSanitizer (preset "debug"); then
+# checks the optimised build's installed tree and Debian package.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -24,5 +25,9 @@ phase=$SECONDS
 scripts/setup.sh debug
 ctest --preset debug
 echo "test: preset debug (sanitizers) built and passed in $(elapsed "$phase")"
+
+phase=$SECONDS
+scripts/check-install.sh build/default
+echo "test: installed tree and Debian package checked in $(elapsed "$phase")"
 
 echo "test: all passed in $(elapsed "$started")"
