@@ -161,19 +161,9 @@ bool LocalSocialPlatform::SaveState() {
     document["leaderboards"] = Json::object();
     for (const auto& [id, score] : scores) document["leaderboards"][id] = score;
     const fs::path file = data / STATE_FILE;
-    const fs::path temporary = data / (std::string(STATE_FILE) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document.dump(2) << '\n';
-        if (!out) {
-            Log::Warning("Social: cannot write ", temporary.string());
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error); // whole or not at all
-    if (error) Log::Warning("Social: cannot replace ", file.string(), ": ", error.message());
-    return !error;
+    const std::string failure = Paths::ReplaceWhole(file, document.dump(2) + "\n");
+    if (!failure.empty()) Log::Warning("Social: cannot replace ", file.string(), ": ", failure);
+    return failure.empty();
 }
 
 void LocalSocialPlatform::Answer(const char* event, const Json& subject, bool success, const Callback& done) {

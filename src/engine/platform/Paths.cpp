@@ -1,6 +1,11 @@
 #include "engine/platform/Paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -170,5 +175,34 @@ fs::path Paths::ExecutableDir() {
 const Folders& Paths::Current() { return CurrentFolders(); }
 
 void Paths::SetCurrent(const Folders& folders) { CurrentFolders() = folders; }
+
+std::string Paths::ReplaceWhole(const fs::path& file, const std::string& text) {
+    fs::path temporary = file;
+    temporary += ".new";
+    const auto failed = [&](std::string reason, int descriptor) {
+        if (descriptor >= 0) ::close(descriptor);
+        ::unlink(temporary.c_str());
+        return reason;
+    };
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) return std::strerror(errno);
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failed(n < 0 ? std::strerror(errno) : "nothing written", descriptor);
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(descriptor) != 0) return failed(std::strerror(errno), descriptor);
+    if (::close(descriptor) != 0) return failed(std::strerror(errno), -1);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return failed(std::strerror(errno), -1);
+    // The rename is made durable with its folder.
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
+        ::fsync(handle);
+        ::close(handle);
+    }
+    return "";
+}
 
 } // namespace engine

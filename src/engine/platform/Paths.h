@@ -49,6 +49,12 @@ public:
     /// false (logged) when one cannot be made.
     static bool CreateFolders(const Folders& folders);
 
+    /// Replaces `file` with `text` whole: written to "<file>.new" (mode 0600: a settings
+    /// or state file may hold keys), synced, renamed over it, the rename synced with its
+    /// folder. A kill at any moment leaves the old file or the new one. "" when done,
+    /// else the reason (the temporary file is removed).
+    static std::string ReplaceWhole(const std::filesystem::path& file, const std::string& text);
+
     /// The folder of the running executable (from /proc/self/exe).
     static std::filesystem::path ExecutableDir();
 

@@ -1,12 +1,7 @@
 #include "engine/platform/Settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -19,6 +14,7 @@
 
 #include "engine/content/Json.h"
 #include "engine/loop/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace engine {
 
@@ -133,38 +129,6 @@ std::string ListText(const std::vector<Json>& values) {
     return text;
 }
 
-// Writes `text` to `temporary`, makes it durable and renames it over `file`; the reason
-// when a step fails, "" when all went well.
-std::string ReplaceDurably(const fs::path& file, const fs::path& temporary, const std::string& text) {
-    // The file may hold keys and tokens: private to the player.
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0) return std::strerror(errno);
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string reason = n < 0 ? std::strerror(errno) : "nothing written";
-            ::close(descriptor);
-            return reason;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(descriptor) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::close(descriptor);
-        return reason;
-    }
-    if (::close(descriptor) != 0) return std::strerror(errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return std::strerror(errno);
-    // The rename is made durable with its folder.
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    if (const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); handle >= 0) {
-        ::fsync(handle);
-        ::close(handle);
-    }
-    return "";
-}
 } // namespace
 
 Settings Settings::Load(const fs::path& defaultsFile, const fs::path& userFile, const EnvironmentLookup& environment) {
@@ -472,12 +436,9 @@ bool Settings::SaveUserValues(const fs::path& file, const Json& values) {
     for (const auto& [key, value] : values.items()) root[key] = value;
     const std::string text = root.dump(4, ' ', false, Json::error_handler_t::replace) + "\n";
 
-    fs::path temporary = file;
-    temporary += ".new";
-    const std::string failure = ReplaceDurably(file, temporary, text);
+    const std::string failure = Paths::ReplaceWhole(file, text);
     if (failure.empty()) return true;
     Log::Error("settings: cannot write ", file.string(), ": ", failure);
-    ::unlink(temporary.c_str());
     return false;
 }
 
